@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Set up, build, start the local demo services and open the app. Extra arguments go to the app.
+set -euo pipefail
+source "$(dirname "$0")/scripts/setup.sh"
+step "demo services"
+if [ -x "$TASTIVO_ROOT/scripts/demo-stack.sh" ]; then
+    # The demo stack writes the app's configuration for its ports and stops its servers when we exit.
+    source "$TASTIVO_ROOT/scripts/demo-stack.sh"
+    demo_stack_start || fail "demo services"
+    trap demo_stack_stop EXIT
+fi
+step "app"
+"$TASTIVO_BUILD/tastivo" ${TASTIVO_DEMO_CONFIG:+--config "$TASTIVO_DEMO_CONFIG"} "$@"
