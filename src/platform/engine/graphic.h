@@ -1,0 +1,25 @@
+#pragma once
+// Something drawn in an object's rectangle (an image or a text). A graphic with raycast_target set is
+// what pointers hit; the pointer event then goes to the nearest pointer receiver at or above it.
+
+#include "platform/engine/component.h"
+#include "platform/engine/geometry.h"
+
+namespace engine {
+
+class Graphic : public Component {
+public:
+    Color color() const { return m_color; }
+    void SetColor(Color color) { m_color = color; }
+    bool raycast_target() const { return m_raycast_target; }
+    void SetRaycastTarget(bool on) { m_raycast_target = on; }
+
+private:
+    Color m_color { Color::White() };
+    bool m_raycast_target { true };
+};
+
+// Marks an object whose children are clipped to its rectangle, for drawing and for pointers alike.
+class RectMask : public Component { };
+
+}
