@@ -1,0 +1,109 @@
+#include "platform/system/config.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+#include "config_defaults.inc"
+
+ErrorOr<nlohmann::json> ReadJsonFile(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return Error { "cannot read the configuration file " + file.string() };
+    std::stringstream text;
+    text << stream.rdbuf();
+    auto document = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!document.is_object())
+        return Error { "the configuration file " + file.string() + " is not a JSON object" };
+    return document;
+}
+
+void ApplyEnvironment(nlohmann::json& document, const EnvironmentLookup& environment)
+{
+    static const std::pair<const char*, const char*> overrides[] {
+        { "AWS_ACCESS_KEY_ID", "/dynamodb/access_key_id" },
+        { "AWS_SECRET_ACCESS_KEY", "/dynamodb/secret_access_key" },
+        { "AWS_REGION", "/dynamodb/region" },
+        { "TASTIVO_DYNAMODB_ENDPOINT", "/dynamodb/endpoint" },
+        { "TASTIVO_DYNAMODB_TABLE", "/dynamodb/table_name" },
+    };
+    for (const auto& [variable, pointer] : overrides) {
+        if (auto value = environment(variable); value && !value->empty())
+            document[nlohmann::json::json_pointer(pointer)] = *value;
+    }
+}
+
+// Reads one typed value; a value of the wrong type is an error that names it.
+template<typename T>
+ErrorOr<void> Read(const nlohmann::json& document, const char* pointer, T& into)
+{
+    nlohmann::json::json_pointer at(pointer);
+    const nlohmann::json value = document.contains(at) ? document.at(at) : nlohmann::json();
+    bool fits = false;
+    if constexpr (std::is_same_v<T, std::string>)
+        fits = value.is_string();
+    else
+        fits = value.is_number_integer() && value.template get<long long>() >= 0;
+    if (!fits)
+        return Error { std::string("configuration value ") + pointer + (value.is_null() ? " is missing" : " has the wrong type") };
+    into = value.template get<T>();
+    return {};
+}
+
+ErrorOr<Config> ReadTyped(nlohmann::json document)
+{
+    Config config;
+    for (auto result : {
+             Read(document, "/http/max_redirects", config.http.max_redirects),
+             Read(document, "/http/max_body_bytes", config.http.max_body_bytes),
+             Read(document, "/http/connect_timeout_seconds", config.http.connect_timeout_seconds),
+             Read(document, "/http/low_speed_timeout_seconds", config.http.low_speed_timeout_seconds),
+             Read(document, "/dynamodb/endpoint", config.dynamodb.endpoint),
+             Read(document, "/dynamodb/region", config.dynamodb.region),
+             Read(document, "/dynamodb/table_name", config.dynamodb.table_name),
+             Read(document, "/dynamodb/access_key_id", config.dynamodb.access_key_id),
+             Read(document, "/dynamodb/secret_access_key", config.dynamodb.secret_access_key),
+         }) {
+        if (result.is_error())
+            return result.error();
+    }
+    config.document = std::move(document);
+    return config;
+}
+
+}
+
+const char* DefaultConfigText() { return kDefaultConfig; }
+
+std::optional<std::string> SystemEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+ErrorOr<Config> LoadConfig(const std::optional<std::filesystem::path>& file, const EnvironmentLookup& environment)
+{
+    auto document = nlohmann::json::parse(kDefaultConfig, nullptr, false);
+    if (file) {
+        auto overlay = ReadJsonFile(*file);
+        if (overlay.is_error())
+            return overlay.error();
+        document.merge_patch(overlay.value());
+    }
+    // A file may hold a section of the wrong shape ("dynamodb": 3); the library reports that by
+    // throwing, and it stops here as an error value.
+    try {
+        ApplyEnvironment(document, environment);
+        return ReadTyped(std::move(document));
+    } catch (const nlohmann::json::exception&) {
+        return Error { "the configuration has a section of the wrong type" };
+    }
+}
+
+}
