@@ -68,11 +68,13 @@ void Engine::Step(float dt)
     m_time = static_cast<float>(m_time_exact);
     ++m_frame_count;
     m_input.BeginFrame();
+    frameStarted.Invoke();
     RunStarts();
     RunUpdates();
     RunTasks();
     RunAnimations();
     RunRemovals();
+    frameEnded.Invoke();
 }
 
 void Engine::OnComponentAttached(Component& component)

@@ -13,6 +13,7 @@
 // Sections: lifecycle, scene and lookup, removal, tasks, clock, templates, input and screen.
 
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 
@@ -45,6 +46,11 @@ public:
     bool booted() const { return m_booted; }
     void Step(float dt);
     std::uint64_t frame_count() const { return m_frame_count; }
+    // Services that work once per frame hook in here: frameStarted runs after the clock advanced and
+    // before any Start or Update (network completions, so their callbacks see this frame's clock);
+    // frameEnded runs after the removal point (rendering the audio of this frame on a loopback device).
+    Event<> frameStarted;
+    Event<> frameEnded;
 
     // --- scene and lookup
     // The invisible root covering the screen; the scene's top-level objects are its children.

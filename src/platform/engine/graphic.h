@@ -13,9 +13,14 @@ public:
     void SetColor(Color color) { m_color = color; }
     bool raycast_target() const { return m_raycast_target; }
     void SetRaycastTarget(bool on) { m_raycast_target = on; }
+    // A second colour that a button's state (highlighted, pressed, disabled) multiplies in, kept apart
+    // from the colour the code sets.
+    Color state_tint() const { return m_state_tint; }
+    void SetStateTint(Color tint) { m_state_tint = tint; }
 
 private:
     Color m_color { Color::White() };
+    Color m_state_tint { Color::White() };
     bool m_raycast_target { true };
 };
 

@@ -1,0 +1,44 @@
+#include "app/options.h"
+
+#include "platform/widgets/fonts.h"
+
+#include <CLI/CLI.hpp>
+
+#include <regex>
+
+namespace app {
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& options)
+{
+    CLI::App cli { "Tastivo: a touch-screen piano" };
+    std::string size;
+    cli.add_flag("--headless", options.headless, "Run without a window on a manual clock (needs --script)");
+    cli.add_option("--script", options.script, "Script of actions for a headless run (see README)")->check(CLI::ExistingFile);
+    cli.add_option("--size", size, "Window or screen size in pixels, WxH (default 1280x720)");
+    cli.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
+    cli.add_option("--fps", options.fps, "Frames per second (headless: simulated)")->check(CLI::Range(1.0f, 1000.0f));
+    cli.add_option("--assets", options.assets_dir, "Folder of the sample library and other assets");
+    options.font = widgets::fonts::kDefaultFontPath;
+    cli.add_option("--font", options.font, "Interface font file");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return cli.exit(error);
+    }
+    if (!size.empty()) {
+        std::smatch match;
+        if (!std::regex_match(size, match, std::regex(R"((\d{2,5})x(\d{2,5}))"))) {
+            std::fprintf(stderr, "--size: expected WxH such as 1920x1080, got '%s'\n", size.c_str());
+            return 2;
+        }
+        options.width = std::stoi(match[1]);
+        options.height = std::stoi(match[2]);
+    }
+    if (options.headless && options.script.empty()) {
+        std::fprintf(stderr, "--headless needs --script FILE\n");
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The command line of the app.
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless { false };
+    std::string script;
+    int width { 1280 };
+    int height { 720 };
+    bool fullscreen { false };
+    float fps { 60 };
+    std::string assets_dir;
+    std::string font;
+};
+
+// Parses argv; on --help or an error it prints and returns the exit code to leave with.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options);
+
+}

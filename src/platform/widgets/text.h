@@ -1,0 +1,43 @@
+#pragma once
+// A text: one line (or wrapped lines) of UTF-8 in the interface font, aligned in its rectangle.
+
+#include "platform/engine/graphic.h"
+
+#include <string>
+
+namespace widgets {
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public engine::Graphic {
+public:
+    explicit Text(std::string text = {}, int font_size = 24, TextAlign align = TextAlign::Center)
+        : m_text(std::move(text))
+        , m_font_size(font_size)
+        , m_align(align)
+    {
+        SetColor(engine::Color::Black());
+        // Labels on keys and buttons must not swallow the pointer; receivers sit on their parents.
+        SetRaycastTarget(false);
+    }
+
+    const std::string& text() const { return m_text; }
+    void SetText(std::string text) { m_text = std::move(text); }
+    int font_size() const { return m_font_size; }
+    void SetFontSize(int size) { m_font_size = size; }
+    TextAlign align() const { return m_align; }
+    void SetAlign(TextAlign align) { m_align = align; }
+    bool wrap() const { return m_wrap; }
+    void SetWrap(bool wrap) { m_wrap = wrap; }
+
+    // The width the text needs on one line, measured with the real font.
+    float PreferredWidth() const;
+
+private:
+    std::string m_text;
+    int m_font_size;
+    TextAlign m_align;
+    bool m_wrap { false };
+};
+
+}

@@ -1,0 +1,56 @@
+#include "scene/start_scene.h"
+
+#include "platform/engine/canvas.h"
+#include "platform/engine/engine.h"
+#include "platform/widgets/button.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/sprites.h"
+#include "platform/widgets/text.h"
+
+namespace scene {
+
+namespace {
+
+void DefineSprites()
+{
+    widgets::DefineSprite("panel", { .top = engine::Color::Rgb(52, 54, 64), .bottom = engine::Color::Rgb(36, 37, 44), .top_radius = 0.08f, .bottom_radius = 0.08f });
+    widgets::DefineSprite("button", { .top = engine::Color::Rgb(98, 160, 234), .bottom = engine::Color::Rgb(53, 108, 190), .top_radius = 0.25f, .bottom_radius = 0.25f,
+        .border = engine::Color::Rgb(30, 60, 110), .border_width = 2, .gloss = { 1, 1, 1, 0.25f } });
+}
+
+}
+
+void BuildStartScene(engine::Engine& engine)
+{
+    DefineSprites();
+    auto screen = engine.screen_size();
+
+    auto& canvas = engine.CreateObject("MainCanvas");
+    canvas.AddComponent<engine::Canvas>(0);
+    canvas.SetPivot({ 0, 0 });
+    canvas.SetSize(screen);
+
+    auto& panel = canvas.AddChild("WelcomePanel");
+    panel.SetSize({ screen.x * 0.6f, screen.y * 0.5f });
+    panel.SetLocalPosition({ screen.x / 2, screen.y / 2 });
+    panel.AddComponent<widgets::Image>("panel");
+
+    auto& title = panel.AddChild("Title");
+    title.SetSize({ screen.x * 0.6f, screen.y * 0.15f });
+    title.SetLocalPosition({ 0, screen.y * 0.1f });
+    auto& title_text = title.AddComponent<widgets::Text>("Tastivo", static_cast<int>(screen.y / 12));
+    title_text.SetColor(engine::Color::White());
+
+    auto& button = panel.AddChild("StartButton");
+    button.SetSize({ screen.x * 0.2f, screen.y * 0.1f });
+    button.SetLocalPosition({ 0, -screen.y * 0.1f });
+    button.AddComponent<widgets::Image>("button");
+    auto& click = button.AddComponent<widgets::Button>();
+    auto& label = button.AddChild("Label");
+    label.SetSize(button.size());
+    auto& label_text = label.AddComponent<widgets::Text>("Play", static_cast<int>(screen.y / 24));
+    label_text.SetColor(engine::Color::White());
+    click.onClick.Subscribe([&label_text] { label_text.SetText("Playing"); });
+}
+
+}
