@@ -1,0 +1,99 @@
+#include "keyboard/piano_keys_audio.h"
+
+#include "keyboard/instruments_and_notes.h"
+#include "keyboard/midi_funcs.h"
+#include "platform/engine/engine.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+PianoKeyNote* VoiceOf(engine::SceneObject& object) { return object.GetComponent<PianoKeyNote>(); }
+
+void RemoveVoice(engine::SceneObject& object)
+{
+    if (auto* voice = VoiceOf(object))
+        voice->DestroyNote();
+    else
+        object.engine().RemoveNow(object);
+}
+
+}
+
+void PianoKeysAudio::PlayNote(std::string_view key, float vol)
+{
+    auto* container = pianoKeysPlaying.get();
+    if (!container)
+        return;
+    if (container->child_count() > 0 && static_cast<int>(container->child_count()) >= MaxVoices)
+        RemoveVoice(*container->child(0));
+
+    if (key.find("WhiteKey") != std::string_view::npos)
+        StartVoice(key, MidiFuncs::ConvertPianoKeysToMidiNo(key), 1.0f, vol);
+    if (key.find("BlackKey") != std::string_view::npos)
+        StartVoice(key, MidiFuncs::ConvertPianoKeysToMidiNo(key) - 1, kBlackKeyPitch, vol);
+}
+
+void PianoKeysAudio::StartVoice(std::string_view key, int note, float pitch, float vol)
+{
+    auto* object = engine().Instantiate(pianoKeyNote, *pianoKeysPlaying.get());
+    if (!object)
+        return;
+    object->SetName(std::string(key));
+    auto* voice = VoiceOf(*object);
+    if (!voice)
+        return;
+    // A name that only looks like a key name has no note; its voice has no sample and ends by itself.
+    auto* table = instrumentNotes.get();
+    if (table && note >= 0 && note < static_cast<int>(table->midinote_no.size()))
+        voice->audioSource.SetClip(table->midinote_no[note]);
+    if (pitch != 1.0f)
+        voice->audioSource.SetPitch(pitch);
+    voice->PlayNote(vol);
+}
+
+void PianoKeysAudio::ReleaseNote(std::string_view key, float fadeoutitme)
+{
+    auto* container = pianoKeysPlaying.get();
+    if (!container)
+        return;
+    PianoKeyNote* newest = nullptr;
+    for (auto& child : container->children())
+        if (child->name() == key)
+            if (auto* voice = VoiceOf(*child))
+                newest = voice;
+    if (newest)
+        newest->VolumeFade(newest->audioSource, 0.0f, fadeoutitme);
+}
+
+void PianoKeysAudio::DestroyAllNotes()
+{
+    auto* container = pianoKeysPlaying.get();
+    if (!container)
+        return;
+    while (container->child_count() > 0)
+        RemoveVoice(*container->child(container->child_count() - 1));
+}
+
+nlohmann::json PianoKeysAudio::VoicesJson() const
+{
+    auto voices = nlohmann::json::array();
+    if (auto* container = pianoKeysPlaying.get()) {
+        for (auto& child : container->children()) {
+            auto* voice = VoiceOf(*child);
+            if (!voice)
+                continue;
+            auto& clip = voice->audioSource.clip();
+            voices.push_back({
+                { "name", child->name() },
+                { "clip", clip ? clip->name() : "" },
+                { "volume", voice->audioSource.volume() },
+                { "pitch", voice->audioSource.pitch() },
+            });
+        }
+    }
+    return {
+        { "voices", std::move(voices) },
+        { "instrumentselected", InstrumentsAndNotes::Name(InstrumentsAndNotes::instrumentselected) },
+    };
+}
