@@ -18,18 +18,9 @@ void DefineSprites()
         .border = engine::Color::Rgb(30, 60, 110), .border_width = 2, .gloss = { 1, 1, 1, 0.25f } });
 }
 
-}
-
-void BuildStartScene(engine::Engine& engine)
+// Until the keyboard arrives, a welcome panel proves drawing, text and input end to end.
+void BuildWelcomePanel(engine::SceneObject& canvas, engine::Vec2 screen)
 {
-    DefineSprites();
-    auto screen = engine.screen_size();
-
-    auto& canvas = engine.CreateObject("MainCanvas");
-    canvas.AddComponent<engine::Canvas>(0);
-    canvas.SetPivot({ 0, 0 });
-    canvas.SetSize(screen);
-
     auto& panel = canvas.AddChild("WelcomePanel");
     panel.SetSize({ screen.x * 0.6f, screen.y * 0.5f });
     panel.SetLocalPosition({ screen.x / 2, screen.y / 2 });
@@ -51,6 +42,23 @@ void BuildStartScene(engine::Engine& engine)
     auto& label_text = label.AddComponent<widgets::Text>("Play", static_cast<int>(screen.y / 24));
     label_text.SetColor(engine::Color::White());
     click.onClick.Subscribe([&label_text] { label_text.SetText("Playing"); });
+}
+
+}
+
+void BuildStartScene(engine::Engine& engine)
+{
+    DefineSprites();
+    auto screen = engine.screen_size();
+
+    // The main canvas covers the screen; each part of the interface is built into it in drawing order
+    // (the keyboard at the bottom, panels above it, dialogs on canvases of their own above everything).
+    auto& canvas = engine.CreateObject("MainCanvas");
+    canvas.AddComponent<engine::Canvas>(0);
+    canvas.SetPivot({ 0, 0 });
+    canvas.SetSize(screen);
+
+    BuildWelcomePanel(canvas, screen);
 }
 
 }
