@@ -1,0 +1,33 @@
+#pragma once
+// The application assembled: services started from the options, the start scene built and booted.
+// main() runs it under the window or the headless backend; end-to-end tests run it in-process.
+
+#include "app/options.h"
+#include "platform/engine/engine.h"
+#include "platform/system/error_or.h"
+
+#include <memory>
+
+namespace app {
+
+class App {
+public:
+    // Starts the services and builds the scene; fails with a message naming what could not start.
+    static platform::ErrorOr<std::unique_ptr<App>> Create(const Options& options, const char* argv0 = nullptr);
+    ~App();
+
+    engine::Engine& engine() { return *m_engine; }
+    const Options& options() const { return m_options; }
+
+    // Builds the start scene and runs every Awake; separate from Create so the window backend can first
+    // set the screen size to the window's drawable size.
+    void BuildScene();
+
+private:
+    explicit App(const Options& options);
+
+    Options m_options;
+    std::unique_ptr<engine::Engine> m_engine;
+};
+
+}
