@@ -127,6 +127,19 @@ std::variant<Values, OpenFailure> Configure(sqlite3* db)
     // Another instance of the app may be flushing at the same moment; wait for it rather than fail.
     sqlite3_busy_timeout(db, 2000);
 
+    // The checks come before anything is changed, so that a file found unusable is kept aside exactly
+    // as it was found.
+    auto check = SingleText(db, "PRAGMA quick_check");
+    if (!check)
+        return Failure(db, "checking the file");
+    if (*check != "ok")
+        return OpenFailure { true, "the file failed SQLite's quick check: " + *check };
+    auto tables = SingleText(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings'");
+    if (!tables)
+        return Failure(db, "reading the schema");
+    if (*tables != "0" && !Prepare(db, "SELECT key, value FROM settings"))
+        return Failure(db, "reading the settings table");
+
     auto journal = SingleText(db, "PRAGMA journal_mode=WAL");
     if (!journal)
         return Failure(db, "switching to the WAL journal");
@@ -136,12 +149,6 @@ std::variant<Values, OpenFailure> Configure(sqlite3* db)
         return Failure(db, "setting synchronous commits");
     if (!Execute(db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID"))
         return Failure(db, "creating the settings table");
-
-    auto check = SingleText(db, "PRAGMA quick_check");
-    if (!check)
-        return Failure(db, "checking the file");
-    if (*check != "ok")
-        return OpenFailure { true, "the file failed SQLite's quick check: " + *check };
     return LoadRows(db);
 }
 
