@@ -75,6 +75,7 @@ void Engine::Step(float dt)
     RunAnimations();
     RunRemovals();
     frameEnded.Invoke();
+    m_input.EndFrame();
 }
 
 void Engine::OnComponentAttached(Component& component)

@@ -32,6 +32,12 @@ private:
         m_back_pending = false;
     }
 
+    void EndFrame()
+    {
+        m_lifted_this_frame.clear();
+        m_back_this_frame = false;
+    }
+
     std::unordered_map<std::int64_t, Vec2> m_touches;
     std::unordered_set<std::int64_t> m_lifted_pending;
     std::unordered_set<std::int64_t> m_lifted_this_frame;

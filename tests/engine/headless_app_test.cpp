@@ -1,0 +1,110 @@
+// The headless app as a user of the harness runs it: a script file in, PNG and JSON out.
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Run {
+    int exit_code;
+    std::string output;
+};
+
+Run RunApp(const std::string& arguments)
+{
+    std::string command = std::string(TASTIVO_BINARY) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    int status = pclose(pipe);
+    return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, output };
+}
+
+class HeadlessApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() / ("tastivo-headless-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string WriteScript(const std::string& text)
+    {
+        auto path = dir / "script.txt";
+        std::ofstream(path) << text;
+        return path.string();
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(HeadlessApp, ScriptTapsScreenshotsAndDumps)
+{
+    auto png = (dir / "shot.png").string();
+    auto json = (dir / "dump.json").string();
+    auto script = WriteScript("# a comment\nframes 2\ntap MainCanvas\nwait 0.5\nscreenshot " + png + "\ndump " + json + "\n");
+    auto run = RunApp("--headless --size 640x360 --script " + script);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+
+    SDL_Surface* image = IMG_Load(png.c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    EXPECT_EQ(image->w, 640);
+    EXPECT_EQ(image->h, 360);
+    // Something was drawn: the picture is not one flat colour.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    std::set<Uint32> colours;
+    auto* pixels = static_cast<Uint32*>(rgba->pixels);
+    for (int i = 0; i < rgba->w * rgba->h; i += 97)
+        colours.insert(pixels[i]);
+    EXPECT_GT(colours.size(), 3u);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(image);
+
+    auto dump = nlohmann::json::parse(std::ifstream(json));
+    EXPECT_EQ(dump["screen"], nlohmann::json::array({ 640.0, 360.0 }));
+    EXPECT_GE(dump["frame"].get<int>(), 32);
+    ASSERT_FALSE(dump["scene"].empty());
+    EXPECT_EQ(dump["scene"][0]["name"], "MainCanvas");
+    for (auto key : { "name", "active", "rect" })
+        EXPECT_TRUE(dump["scene"][0].contains(key)) << key;
+}
+
+TEST_F(HeadlessApp, BadLinesStopTheRunWithTheirLineNumber)
+{
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "frames 1\nbogus 3\n", "line 2: unknown action 'bogus'" },
+        { "frames x\n", "line 1:" },
+        { "\n\ntap NoSuchObject\n", "line 3: no active object named 'NoSuchObject'" },
+        { "touch-down 1 10\n", "line 1: usage: touch-down" },
+        { "key space\n", "line 1: unknown key" },
+    };
+    for (auto& c : cases) {
+        auto run = RunApp("--headless --script " + WriteScript(c.script));
+        EXPECT_NE(run.exit_code, 0) << c.script;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(HeadlessApp, MissingFontIsNamed)
+{
+    auto run = RunApp("--headless --font /nonexistent/font.ttf --script " + WriteScript("frames 1\n"));
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_NE(run.output.find("/nonexistent/font.ttf"), std::string::npos) << run.output;
+}
+
+}

@@ -1,0 +1,126 @@
+// The pointer table: what a finger and the mouse produce on neighbouring targets.
+
+#include "platform/engine/canvas.h"
+#include "platform/engine/engine.h"
+#include "platform/widgets/event_trigger.h"
+#include "platform/widgets/image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PointerTest : public ::testing::Test {
+protected:
+    // Two 100 × 100 keys side by side from x = 0: "left" and "right".
+    void SetUp() override
+    {
+        for (auto name : { "left", "right" }) {
+            auto& key = engine.CreateObject(name);
+            key.SetPivot({ 0, 0 });
+            key.SetSize({ 100, 100 });
+            key.SetLocalPosition({ name == std::string("left") ? 0.f : 100.f, 0 });
+            key.AddComponent<widgets::Image>();
+            auto& trigger = key.AddComponent<widgets::EventTrigger>();
+            auto record = [this](const char* what) {
+                return [this, what](engine::SceneObject& o) { events.push_back(std::string(what) + " " + o.name()); };
+            };
+            trigger.pointerEnter.Subscribe(record("enter"));
+            trigger.pointerExit.Subscribe(record("exit"));
+            trigger.pointerDown.Subscribe(record("down"));
+            trigger.pointerUp.Subscribe(record("up"));
+            trigger.pointerClick.Subscribe(record("click"));
+        }
+        engine.Boot();
+    }
+
+    engine::Engine engine;
+    std::vector<std::string> events;
+};
+
+TEST_F(PointerTest, TwoFingersSlidingAcrossNeighbours)
+{
+    auto& p = engine.pointers();
+    p.TouchDown(1, { 50, 50 });
+    p.TouchDown(2, { 150, 50 });
+    p.TouchMove(1, { 150, 50 }); // finger 1 slides onto the right key
+    p.TouchMove(2, { 50, 50 }); // finger 2 onto the left
+    EXPECT_EQ(engine.input().TouchCount(), 2);
+    p.TouchUp(1);
+    EXPECT_EQ(engine.input().TouchCount(), 2) << "a lifting finger still counts in its frame";
+    p.TouchUp(2);
+    std::vector<std::string> expected {
+        "enter left", "down left",
+        "enter right", "down right",
+        "exit left", "enter right",
+        "exit right", "enter left",
+        "up left", "exit right", // finger 1's press began on the left key; it lifts over the right one
+        "up right", "exit left",
+    };
+    EXPECT_EQ(events, expected);
+    engine.Step(1 / 60.f);
+    EXPECT_EQ(engine.input().TouchCount(), 0);
+}
+
+TEST_F(PointerTest, FingerTapClicks)
+{
+    auto& p = engine.pointers();
+    p.TouchDown(7, { 20, 20 });
+    p.TouchUp(7);
+    EXPECT_EQ(events, (std::vector<std::string> { "enter left", "down left", "up left", "click left", "exit left" }));
+}
+
+TEST_F(PointerTest, MouseHoverEntersAndExitsAndThePressStaysWhereItBegan)
+{
+    auto& p = engine.pointers();
+    p.MouseMove({ 50, 50 });
+    p.MouseMove({ 150, 50 });
+    EXPECT_FALSE(engine.input().MouseButtonHeld());
+    p.MouseDown({ 150, 50 });
+    EXPECT_TRUE(engine.input().MouseButtonHeld());
+    p.MouseMove({ 50, 50 });
+    EXPECT_EQ(p.PressedBy(engine::PointerEventSystem::kMouseId)->name(), "right");
+    p.MouseUp({ 50, 50 });
+    std::vector<std::string> expected {
+        "enter left", "exit left", "enter right", // hovering
+        "down right",
+        "exit right", "enter left",
+        "up right", // no click: released over another target
+    };
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(engine.input().TouchCount(), 0);
+}
+
+TEST_F(PointerTest, TopmostTargetWinsAndCanvasOrderBeatsTreeOrder)
+{
+    auto& overlay = engine.CreateObject("overlay");
+    overlay.AddComponent<engine::Canvas>(10);
+    auto& cover = overlay.AddChild("cover");
+    cover.SetPivot({ 0, 0 });
+    cover.SetSize({ 100, 100 });
+    cover.AddComponent<widgets::Image>();
+    auto& trigger = cover.AddComponent<widgets::EventTrigger>();
+    trigger.pointerDown.Subscribe([this](engine::SceneObject& o) { events.push_back("down " + o.name()); });
+    // A later tree sibling on a lower canvas does not cover it.
+    auto& low = engine.CreateObject("low");
+    low.AddComponent<engine::Canvas>(-1);
+
+    EXPECT_EQ(engine.pointers().Raycast({ 50, 50 }), &cover);
+    engine.pointers().TouchDown(1, { 50, 50 });
+    EXPECT_EQ(events, std::vector<std::string> { "down cover" });
+    cover.SetActive(false);
+    EXPECT_EQ(engine.pointers().Raycast({ 50, 50 })->name(), "left");
+}
+
+TEST_F(PointerTest, RemovedTargetGetsNoLateEvents)
+{
+    auto& p = engine.pointers();
+    p.TouchDown(1, { 50, 50 });
+    engine.RemoveNow(*engine.Find("left"));
+    p.TouchUp(1);
+    EXPECT_EQ(events, (std::vector<std::string> { "enter left", "down left" }));
+}
+
+}
