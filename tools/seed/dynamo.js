@@ -8,7 +8,8 @@
 //
 // Items are given and printed in DynamoDB's attribute-value JSON ({"id": {"S": "1"}, ...}). With
 // --link-base, each item's MidiFileLink (a file name) is prefixed with that address. "get" prints the
-// item (or null); "scan" reads every page N times and prints {"items": count, "milliseconds": [...]}.
+// item (or null); "scan" reads every page N times and prints {"items": count, "ids": [...] in scan
+// order, "milliseconds": [...] one per scan}.
 // Meant for local servers: the credentials are placeholders, which such a server accepts.
 
 'use strict'
@@ -73,19 +74,19 @@ async function get(db, table) {
 async function scan(db, table) {
   const repeat = Number(option('repeat') || 1)
   const milliseconds = []
-  let count = 0
+  let ids = []
   for (let round = 0; round < repeat; round++) {
     const began = process.hrtime.bigint()
     let startKey
-    count = 0
+    ids = []
     do {
       const page = await db.send(new ScanCommand({ TableName: table, ExclusiveStartKey: startKey }))
-      count += page.Items.length
+      for (const item of page.Items) ids.push(item.id ? item.id.S : null)
       startKey = page.LastEvaluatedKey
     } while (startKey)
     milliseconds.push(Number(process.hrtime.bigint() - began) / 1e6)
   }
-  process.stdout.write(JSON.stringify({ items: count, milliseconds }) + '\n')
+  process.stdout.write(JSON.stringify({ items: ids.length, ids, milliseconds }) + '\n')
 }
 
 const commands = { create, put, get, scan }
