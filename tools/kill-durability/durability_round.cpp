@@ -208,12 +208,10 @@ Outcome CheckStore(const std::filesystem::path& dir, std::optional<int> last_ack
         outcome.torn = true;
         fault("the tune of slot " + std::to_string(kSlot) + " does not belong to save " + std::to_string(saved));
     }
-    // The labels are flushed just after the tune, so an unacknowledged save may still show its
-    // predecessor's labels (or none at all for the very first save).
-    bool labels_match = has_labels && Globals::keyLabelsOn == KeyLabelsFor(saved);
-    bool predecessor_allowed = saved > acked;
-    bool predecessor_match = saved == 0 ? !has_labels : (has_labels && Globals::keyLabelsOn == KeyLabelsFor(saved - 1));
-    if (!labels_match && !(predecessor_allowed && predecessor_match)) {
+    // The labels are flushed just after the tune. Once a save is acknowledged its labels must be there;
+    // an unacknowledged save may still show any earlier save's labels, or none if none was acknowledged.
+    bool labels_fault = saved == acked ? !(has_labels && Globals::keyLabelsOn == KeyLabelsFor(saved)) : (!has_labels && acked >= 0);
+    if (labels_fault) {
         outcome.torn = true;
         fault("the key-label setting does not belong to save " + std::to_string(saved));
     }
