@@ -254,6 +254,47 @@ TEST_F(SettingsStoreTest, AFileOutOfReachIsReportedAndLeftAlone)
     EXPECT_TRUE(BrokenFiles().empty());
 }
 
+// Another process holds the write lock (the sqlite3 shell inside an open transaction) for longer than
+// the store waits: Flush fails, keeps its writes pending, and stores them once the lock is gone.
+TEST_F(SettingsStoreTest, AFailedFlushKeepsItsWritesForTheNextFlush)
+{
+    auto store = OpenStore();
+    ASSERT_FALSE(store->Flush().is_error());
+    int to_shell[2];
+    int from_shell[2];
+    ASSERT_EQ(pipe(to_shell), 0);
+    ASSERT_EQ(pipe(from_shell), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_shell[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, from_shell[1], STDOUT_FILENO);
+    for (int fd : { to_shell[0], to_shell[1], from_shell[0], from_shell[1] })
+        posix_spawn_file_actions_addclose(&actions, fd);
+    std::string file = m_file.string();
+    char* argv[] = { const_cast<char*>("sqlite3"), file.data(), nullptr };
+    pid_t pid;
+    ASSERT_EQ(posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(to_shell[0]);
+    close(from_shell[1]);
+
+    const std::string lock = "BEGIN IMMEDIATE;\nSELECT 'locked';\n";
+    ASSERT_EQ(write(to_shell[1], lock.data(), lock.size()), static_cast<ssize_t>(lock.size()));
+    char answer[7] = {};
+    ASSERT_EQ(read(from_shell[0], answer, 6), 6); // the shell holds the lock once it answers
+    EXPECT_STREQ(answer, "locked");
+
+    store->SetString("Slot_2", "kept");
+    EXPECT_TRUE(store->Flush().is_error());
+    close(to_shell[1]); // the shell ends, and its transaction with it
+    waitpid(pid, nullptr, 0);
+    close(from_shell[0]);
+    EXPECT_FALSE(OpenStore()->HasKey("Slot_2"));
+
+    ASSERT_FALSE(store->Flush().is_error());
+    EXPECT_EQ(OpenStore()->GetString("Slot_2"), "kept");
+}
+
 TEST_F(SettingsStoreTest, IntegrityCheckPassesOnAWrittenStore)
 {
     auto store = OpenStore();
