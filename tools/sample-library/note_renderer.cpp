@@ -8,6 +8,9 @@
 namespace {
 
 constexpr std::size_t kBlockFrames = 512;
+// A program whose zone for a key is missing or nearly mute stays below this peak; such a key is played
+// shifted instead.
+constexpr float kAudiblePeak = 0.01f;
 // A tail has died away once a whole block stays 60 dB below the note's peak.
 constexpr float kSilenceRatio = 0.001f;
 // The end of a file fades out over this time, so that a tail cut at its longest allowed length does not
@@ -76,7 +79,7 @@ void NoteRenderer::RenderBlock(std::size_t frames, std::vector<float>& mono)
 
 std::vector<float> NoteRenderer::Render(const ProgramRecipe& recipe, int key)
 {
-    // Some programs have no sample for the highest keys; those are played an octave or two lower and
+    // Some programs have no usable sample for the highest keys; those are played an octave or two lower and
     // bent up by the same interval (the wheel's top is 1/8192 of its range short: 0.15 cents at 12).
     bool percussion = recipe.bank == 128;
     for (int shift : { 0, 12, 24 }) {
@@ -115,6 +118,8 @@ std::vector<float> NoteRenderer::RenderShifted(const ProgramRecipe& recipe, int 
             break;
     }
 
+    if (peak < kAudiblePeak)
+        return {};
     float threshold = peak * kSilenceRatio;
     auto audible = [threshold](float s) { return std::fabs(s) > threshold; };
     auto first = std::find_if(mono.begin(), mono.end(), audible);
