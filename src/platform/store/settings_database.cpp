@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 
 namespace platform::settings_database {
 
