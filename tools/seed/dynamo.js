@@ -50,6 +50,7 @@ async function create(db, table) {
 
 async function put(db, table) {
   const items = JSON.parse(fs.readFileSync(required('items'), 'utf8'))
+  if (!Array.isArray(items)) throw new Error('the items file must hold a list of items')
   const linkBase = option('link-base')
   if (linkBase !== undefined) {
     for (const item of items) {

@@ -9,24 +9,33 @@ namespace {
 using platform::Error;
 using platform::ErrorOr;
 
-// The attribute's value under its type tag ("S", "N", "BOOL"), or null when absent or NULL.
+// The attribute's typed value ({"S": ...}), or null when absent or NULL.
 const nlohmann::json* Attribute(const nlohmann::json& item, const char* name)
 {
     auto it = item.find(name);
-    if (it == item.end() || !it->is_object() || it->contains("NULL"))
+    if (it == item.end() || (it->is_object() && it->contains("NULL")))
         return nullptr;
     return &*it;
 }
 
 Error WrongType(const char* name) { return Error { std::string("attribute ") + name + " has the wrong type" }; }
 
+// The value under the type tag, or null when the attribute is of another type.
+const nlohmann::json* Tagged(const nlohmann::json& attribute, const char* tag, bool (nlohmann::json::*is_kind)() const noexcept)
+{
+    if (!attribute.is_object())
+        return nullptr;
+    auto value = attribute.find(tag);
+    return value != attribute.end() && ((*value).*is_kind)() ? &*value : nullptr;
+}
+
 ErrorOr<void> ReadString(const nlohmann::json& item, const char* name, std::string& into)
 {
     const auto* attribute = Attribute(item, name);
     if (!attribute)
         return {};
-    auto value = attribute->find("S");
-    if (value == attribute->end() || !value->is_string())
+    const auto* value = Tagged(*attribute, "S", &nlohmann::json::is_string);
+    if (!value)
         return WrongType(name);
     into = value->get<std::string>();
     return {};
@@ -37,8 +46,8 @@ ErrorOr<void> ReadInt(const nlohmann::json& item, const char* name, int& into)
     const auto* attribute = Attribute(item, name);
     if (!attribute)
         return {};
-    auto value = attribute->find("N");
-    if (value == attribute->end() || !value->is_string())
+    const auto* value = Tagged(*attribute, "N", &nlohmann::json::is_string);
+    if (!value)
         return WrongType(name);
     const std::string& text = value->get_ref<const std::string&>();
     int number = 0;
@@ -54,11 +63,11 @@ ErrorOr<void> ReadBool(const nlohmann::json& item, const char* name, bool& into)
     const auto* attribute = Attribute(item, name);
     if (!attribute)
         return {};
-    if (auto value = attribute->find("BOOL"); value != attribute->end() && value->is_boolean()) {
+    if (const auto* value = Tagged(*attribute, "BOOL", &nlohmann::json::is_boolean)) {
         into = value->get<bool>();
         return {};
     }
-    if (auto value = attribute->find("N"); value != attribute->end() && value->is_string() && (*value == "0" || *value == "1")) {
+    if (const auto* value = Tagged(*attribute, "N", &nlohmann::json::is_string); value && (*value == "0" || *value == "1")) {
         into = *value == "1";
         return {};
     }

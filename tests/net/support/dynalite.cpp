@@ -40,9 +40,9 @@ bool Dynalite::CreateTable(const std::string& table)
     return Run({ "create", "--table", table }).has_value();
 }
 
-bool Dynalite::Put(const std::string& table, const nlohmann::json& items)
+bool Dynalite::Put(const std::string& table, const std::vector<nlohmann::json>& items)
 {
-    std::ofstream(m_scratch) << items.dump();
+    std::ofstream(m_scratch) << nlohmann::json(items).dump();
     bool ok = Run({ "put", "--table", table, "--items", m_scratch }).has_value();
     std::filesystem::remove(m_scratch);
     return ok;

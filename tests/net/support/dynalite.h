@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -21,7 +22,7 @@ public:
 
     // Each of these goes through the JavaScript SDK and reports whether it succeeded.
     bool CreateTable(const std::string& table);
-    bool Put(const std::string& table, const nlohmann::json& items);
+    bool Put(const std::string& table, const std::vector<nlohmann::json>& items);
     // The item in attribute-value JSON, or null.
     nlohmann::json Get(const std::string& table, const std::string& id);
     // {"items": count, "ids": [...in scan order], "milliseconds": [...]} or null.
