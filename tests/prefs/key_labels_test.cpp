@@ -13,6 +13,9 @@ struct LabelCase {
     bool after;
 };
 
+// Test names in listings show the case name rather than the bytes of the case.
+void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.name; }
+
 class KeyLabelsLoadTest : public PrefsTest, public ::testing::WithParamInterface<LabelCase> { };
 
 TEST_P(KeyLabelsLoadTest, Loads)

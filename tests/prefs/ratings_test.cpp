@@ -15,6 +15,9 @@ struct ReadCase {
     std::optional<Entries> expected; // none: malformed, reads as no ratings
 };
 
+// Test names in listings show the case name rather than the bytes of the case.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 class RatingsReadTest : public PrefsTest, public ::testing::WithParamInterface<ReadCase> { };
 
 TEST_P(RatingsReadTest, LoadsTheStoredText)

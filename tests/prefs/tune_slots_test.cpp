@@ -72,6 +72,9 @@ struct TimeCase {
     float read_back;
 };
 
+// Test names in listings show the case name rather than the bytes of the case.
+void PrintTo(const TimeCase& c, std::ostream* out) { *out << c.name; }
+
 class EventTimeTest : public PrefsTest, public ::testing::WithParamInterface<TimeCase> { };
 
 TEST_P(EventTimeTest, IsWrittenInTheGeneralFormatAndReadBack)
@@ -112,6 +115,8 @@ struct TuneTextCase {
     const char* stored;
     std::optional<Tune> expected; // none: malformed, reads as no tune
 };
+
+void PrintTo(const TuneTextCase& c, std::ostream* out) { *out << c.name; }
 
 class TuneTextTest : public PrefsTest, public ::testing::WithParamInterface<TuneTextCase> { };
 

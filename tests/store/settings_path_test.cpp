@@ -16,6 +16,9 @@ struct PathCase {
     const char* expected; // nullptr: an error
 };
 
+// Test names in listings show the case name rather than the bytes of the case.
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+
 void SetOrUnset(const char* name, const char* value)
 {
     if (value)

@@ -157,6 +157,9 @@ struct BrokenCase {
     void (*spoil)(const std::filesystem::path& file);
 };
 
+// Test names in listings show the case name rather than the bytes of the case.
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
+
 void Garbage(const std::filesystem::path& file) { WriteAll(file, std::string(5000, 'x')); }
 
 void ZeroedHeader(const std::filesystem::path& file)
