@@ -35,7 +35,9 @@ struct Cursor {
 };
 
 // The heap keeps the earliest time on top and, at equal times, the lower track, which is the merged order.
-bool LaterThan(const Cursor& a, const Cursor& b) { return a.time != b.time ? a.time > b.time : a.track > b.track; }
+struct LaterThan {
+    bool operator()(const Cursor& a, const Cursor& b) const { return a.time != b.time ? a.time > b.time : a.track > b.track; }
+};
 
 }
 
@@ -65,22 +67,29 @@ void MidiFile::CombineTracks()
     for (std::size_t t = 0; t < tracks.size(); ++t)
         if (!tracks[t].MidiEvents.empty())
             heap.push_back({ tracks[t].MidiEvents[0].deltaTime, t, 0 });
-    std::make_heap(heap.begin(), heap.end(), LaterThan);
+    std::make_heap(heap.begin(), heap.end(), LaterThan {});
 
+    // The track taken from the heap keeps giving events for as long as they come before every other
+    // track's next event (a chord, a run of controllers), without going back through the heap.
     double previousTime = 0;
     while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), LaterThan);
-        auto& cursor = heap.back();
+        std::pop_heap(heap.begin(), heap.end(), LaterThan {});
+        Cursor cursor = heap.back();
+        heap.pop_back();
         auto& events = tracks[cursor.track].MidiEvents;
-        auto& event = merged.MidiEvents.emplace_back(events[cursor.index]);
-        event.deltaTime = cursor.time - previousTime;
-        merged.TotalTime += event.deltaTime;
-        previousTime = cursor.time;
-        if (++cursor.index < events.size()) {
+        for (;;) {
+            auto& event = merged.MidiEvents.emplace_back(events[cursor.index]);
+            event.deltaTime = cursor.time - previousTime;
+            merged.TotalTime += event.deltaTime;
+            previousTime = cursor.time;
+            if (++cursor.index == events.size())
+                break;
             cursor.time += events[cursor.index].deltaTime;
-            std::push_heap(heap.begin(), heap.end(), LaterThan);
-        } else {
-            heap.pop_back();
+            if (!heap.empty() && LaterThan {}(cursor, heap.front())) {
+                heap.push_back(cursor);
+                std::push_heap(heap.begin(), heap.end(), LaterThan {});
+                break;
+            }
         }
     }
     merged.NotesPlayed = notesPlayed;

@@ -72,16 +72,17 @@ bool MidiSequencer::ConvertToSamples(MidiFile& midi) const
     auto& track = midi.Tracks()[0];
 
     auto walk = [&](bool store) {
-        double beatsPerMinute = CONSTS::BeatsPerMinute;
+        // Seconds per tick, (60 / (BPM x DeltaTiming)), changes only at tempo events.
+        double secondsPerTick = 60.0 / (CONSTS::BeatsPerMinute * ticksPerQuarter);
         double absolute = 0;
         for (auto& event : track.MidiEvents) {
-            absolute += std::trunc((60.0 / (beatsPerMinute * ticksPerQuarter)) * event.deltaTime * sampleRate);
+            absolute += std::trunc(secondsPerTick * event.deltaTime * sampleRate);
             if (!(absolute <= kLatestSample))
                 return false;
             if (store)
                 event.deltaTime = absolute;
             if (IsTempo(event))
-                beatsPerMinute = TempoBeatsPerMinute(event);
+                secondsPerTick = 60.0 / (TempoBeatsPerMinute(event) * ticksPerQuarter);
         }
         if (store)
             track.TotalTime = absolute;
