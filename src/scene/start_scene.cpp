@@ -1,5 +1,7 @@
 #include "scene/start_scene.h"
 
+#include "scene/text_keyboard_scene.h"
+
 #include "platform/engine/canvas.h"
 #include "platform/engine/engine.h"
 #include "platform/widgets/button.h"
@@ -59,6 +61,7 @@ void BuildStartScene(engine::Engine& engine)
     canvas.SetSize(screen);
 
     BuildWelcomePanel(canvas, screen);
+    BuildTextKeyboard(engine);
 }
 
 }
