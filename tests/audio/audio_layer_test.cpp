@@ -98,7 +98,7 @@ TEST_F(AudioLayerTest, SoundLeavingTheMixRampsToSilenceWithinAboutFiveMillisecon
         device->RenderUntil(stop_at + 0.05);
 
         auto after = From(stop_at);
-        EXPECT_LT(sa::LargestStep(after), natural_step * 1.05f);
+        EXPECT_LT(sa::LargestStep(From(stop_at - 0.001)), natural_step * 1.05f);
         EXPECT_GT(sa::Peak(sa::Window(after, kRate, 0.002, 0.001)), 0.2f) << "not cut off at once";
         EXPECT_LT(sa::Peak(sa::Window(after, kRate, 0.006, 0.04)), 1e-4f) << "silent after the ramp";
         device.reset();

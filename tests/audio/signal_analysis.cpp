@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,30 @@ double Fundamental(std::span<const float> samples, int sample_rate, double min_h
         }
     }
     return sample_rate / best_period;
+}
+
+double StrongestFrequency(std::span<const float> samples, int sample_rate, double min_hz, double max_hz)
+{
+    // Goertzel's single-frequency transform over a Hann-windowed signal, one cent apart.
+    std::vector<double> windowed(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        windowed[i] = samples[i] * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(samples.size())));
+    double best_hz = min_hz, best_power = -1;
+    for (double hz = min_hz; hz <= max_hz; hz *= 1.000577789) {
+        double coefficient = 2 * std::cos(2 * std::numbers::pi * hz / sample_rate);
+        double s1 = 0, s2 = 0;
+        for (double value : windowed) {
+            double s0 = value + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+        if (power > best_power) {
+            best_power = power;
+            best_hz = hz;
+        }
+    }
+    return best_hz;
 }
 
 std::span<const float> Window(std::span<const float> samples, int sample_rate, double seconds, double length)
