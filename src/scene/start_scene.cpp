@@ -1,5 +1,6 @@
 #include "scene/start_scene.h"
 
+#include "scene/keyboard_scene.h"
 #include "scene/text_keyboard_scene.h"
 
 #include "platform/engine/canvas.h"
@@ -20,32 +21,6 @@ void DefineSprites()
         .border = engine::Color::Rgb(30, 60, 110), .border_width = 2, .gloss = { 1, 1, 1, 0.25f } });
 }
 
-// Until the keyboard arrives, a welcome panel proves drawing, text and input end to end.
-void BuildWelcomePanel(engine::SceneObject& canvas, engine::Vec2 screen)
-{
-    auto& panel = canvas.AddChild("WelcomePanel");
-    panel.SetSize({ screen.x * 0.6f, screen.y * 0.5f });
-    panel.SetLocalPosition({ screen.x / 2, screen.y / 2 });
-    panel.AddComponent<widgets::Image>("panel");
-
-    auto& title = panel.AddChild("Title");
-    title.SetSize({ screen.x * 0.6f, screen.y * 0.15f });
-    title.SetLocalPosition({ 0, screen.y * 0.1f });
-    auto& title_text = title.AddComponent<widgets::Text>("Tastivo", static_cast<int>(screen.y / 12));
-    title_text.SetColor(engine::Color::White());
-
-    auto& button = panel.AddChild("StartButton");
-    button.SetSize({ screen.x * 0.2f, screen.y * 0.1f });
-    button.SetLocalPosition({ 0, -screen.y * 0.1f });
-    button.AddComponent<widgets::Image>("button");
-    auto& click = button.AddComponent<widgets::Button>();
-    auto& label = button.AddChild("Label");
-    label.SetSize(button.size());
-    auto& label_text = label.AddComponent<widgets::Text>("Play", static_cast<int>(screen.y / 24));
-    label_text.SetColor(engine::Color::White());
-    click.onClick.Subscribe([&label_text] { label_text.SetText("Playing"); });
-}
-
 }
 
 void BuildStartScene(engine::Engine& engine)
@@ -60,7 +35,7 @@ void BuildStartScene(engine::Engine& engine)
     canvas.SetPivot({ 0, 0 });
     canvas.SetSize(screen);
 
-    BuildWelcomePanel(canvas, screen);
+    BuildKeyboard(canvas, screen);
     BuildTextKeyboard(engine);
 }
 
