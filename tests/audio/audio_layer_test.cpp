@@ -226,19 +226,18 @@ TEST_F(AudioLayerTest, DefaultDeviceOpensForLowLatencyOrTheAppRunsSilent)
     EXPECT_EQ(lines.size(), 1u) << "said once";
 }
 
-TEST_F(AudioLayerTest, LoopbackRendersExactlyTheSimulatedTimeIntoAWavFile)
+TEST_F(AudioLayerTest, HeadlessOutputRendersExactlyTheSimulatedTimeIntoAWavFile)
 {
-    auto opened = AudioDevice::OpenLoopback(kRate, false);
-    ASSERT_FALSE(opened.is_error());
-    device = opened.release_value();
-    ASSERT_FALSE(device->StreamToWav(root / "out.wav").is_error());
+    device = AudioDevice::OpenForApp(true, root / "out.wav");
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(device->is_loopback());
     SoundInstance sound;
     sound.SetClip(LoadClip("Audio/tone"));
     sound.Play();
     double time = 0;
     for (int frame = 0; frame < 90; ++frame) {
         time += 1.0f / 60.0f; // the engine's clock advances in single-precision frame times
-        device->RenderUntil(time);
+        device->Advance(time);
     }
     EXPECT_EQ(device->rendered_frames(), std::size_t(std::llround(time * kRate)));
     EXPECT_TRUE(device->captured().empty());

@@ -130,6 +130,21 @@ ErrorOr<std::unique_ptr<AudioDevice>> AudioDevice::OpenLoopback(int sample_rate,
     return result;
 }
 
+std::unique_ptr<AudioDevice> AudioDevice::OpenForApp(bool headless, const std::filesystem::path& audio_out)
+{
+    auto opened = headless || !audio_out.empty() ? OpenLoopback(44100, false) : OpenDefault();
+    if (opened.is_error()) {
+        log::Once(log::Level::Warning, "audio-no-device", "no audio output (" + opened.error().message + "); running without sound");
+        return nullptr;
+    }
+    auto device = opened.release_value();
+    if (!audio_out.empty()) {
+        if (auto streaming = device->StreamToWav(audio_out); streaming.is_error())
+            log::Error(streaming.error().message);
+    }
+    return device;
+}
+
 AudioDevice::AudioDevice(void* device, void* context, bool loopback, int sample_rate)
     : m_device(device)
     , m_context(context)
@@ -271,6 +286,13 @@ void AudioDevice::FreeSilencedSources(std::chrono::steady_clock::time_point now)
         alDeleteSources(1, &owned.source);
         return true;
     });
+}
+
+void AudioDevice::Advance(double clock_seconds)
+{
+    if (m_loopback)
+        RenderUntil(clock_seconds);
+    Pump();
 }
 
 void AudioDevice::Pump()

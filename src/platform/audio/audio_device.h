@@ -29,6 +29,12 @@ public:
 
     static AudioDevice* Current();
 
+    // The app's output. Headless runs, and runs given a file to render into (`audio_out`), mix on a
+    // loopback device that follows the engine's clock, so a headless run renders exactly its simulated
+    // time; other runs use the default device. Null when no output can be opened: the app then runs
+    // silent, as logged.
+    static std::unique_ptr<AudioDevice> OpenForApp(bool headless, const std::filesystem::path& audio_out);
+
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -41,7 +47,9 @@ public:
     // Changes every time a device is opened, so that clips and sources of a closed device are not used.
     unsigned generation() const { return m_generation; }
 
-    // Once per frame: frees one-shots that have ended and sources whose ramp to silence is over.
+    // Once per frame, with the engine's clock: a loopback device renders up to that time; both free
+    // one-shots that have ended and sources whose ramp to silence is over.
+    void Advance(double clock_seconds);
     void Pump();
 
     // Loopback only: renders the next `frames` frames of the mix.
