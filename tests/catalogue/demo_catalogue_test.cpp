@@ -5,6 +5,7 @@
 #include "catalogue_rig.h"
 #include "net/support/child_process.h"
 #include "net/support/dynalite.h"
+#include "platform/system/config.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,12 @@ TEST(DemoCatalogue, LoadsWholeWithDistinctSortOrders)
     ASSERT_TRUE(dynalite->CreateTable("tastivoApp"));
     ASSERT_TRUE(dynalite->Put("tastivoApp", items.get<std::vector<nlohmann::json>>()));
 
-    CatalogueRig rig(dynalite->endpoint());
+    // Configured the way the demo stack configures the app: a file naming the endpoint and credentials.
+    std::ofstream(dir / "config.json") << nlohmann::json { { "dynamodb", { { "endpoint", dynalite->endpoint() }, { "access_key_id", kKeyId }, { "secret_access_key", kSecret } } } }.dump();
+    auto config = platform::LoadConfig(dir / "config.json", [](const char*) { return std::optional<std::string>(); });
+    ASSERT_FALSE(config.is_error()) << config.error().message;
+    CatalogueRig rig("http://127.0.0.1:1");
+    rig.aws->Configure(config.value().dynamodb);
     ASSERT_TRUE(rig.LoadCatalogue());
     ASSERT_EQ(SongsData::songsloadedstate, SongsData::SongsLoadedState::loaded);
     ASSERT_EQ(SongsData::songList.size(), 20u);

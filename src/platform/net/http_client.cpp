@@ -30,6 +30,11 @@ CURLM* Multi(void* multi) { return static_cast<CURLM*>(multi); }
 
 }
 
+HttpOptions HttpOptionsFromConfig(const platform::HttpConfig& config)
+{
+    return { config.max_redirects, static_cast<std::size_t>(config.max_body_bytes), config.connect_timeout_seconds, config.low_speed_timeout_seconds };
+}
+
 struct HttpClient::Transfer {
     RequestId id { 0 };
     HttpRequest request;

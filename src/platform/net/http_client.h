@@ -6,6 +6,8 @@
 //
 // Sections: options and request/response types; the client.
 
+#include "platform/system/config.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -24,6 +26,8 @@ struct HttpOptions {
     // A transfer slower than one byte a second for this long is abandoned.
     long low_speed_timeout_seconds { 30 };
 };
+
+HttpOptions HttpOptionsFromConfig(const platform::HttpConfig& config);
 
 // Signing with AWS Signature Version 4 (libcurl computes it from the request it sends).
 struct AwsSigning {

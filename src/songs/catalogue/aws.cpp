@@ -47,6 +47,17 @@ AWS::AWS(platform::net::HttpClient& http)
 {
 }
 
+void AWS::Configure(const platform::DynamoDbConfig& config)
+{
+    endpoint = config.endpoint;
+    region = config.region;
+    tableName = config.table_name;
+    aK = config.access_key_id;
+    sK = config.secret_access_key;
+    if (aK.empty() || sK.empty())
+        platform::log::Warning("no DynamoDB credentials configured; the song catalogue cannot be fetched");
+}
+
 platform::net::DynamoDbClient AWS::BuildClient() const
 {
     return platform::net::DynamoDbClient(m_http, { endpoint, region, aK, sK });

@@ -7,6 +7,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/net/http_client.h"
+#include "platform/system/config.h"
 #include "songs/song_item.h"
 
 #include <functional>
@@ -68,6 +69,9 @@ public:
     std::string tableName { "tastivoApp" };
     std::string region { "us-east-1" };
     std::string endpoint { "https://dynamodb.us-east-1.amazonaws.com" };
+
+    // Takes endpoint, region, table name and credentials from the configuration.
+    void Configure(const platform::DynamoDbConfig& config);
 
     void FetchSongs(RetrieveSongsCallback retrieveSongsCallback);
     void IncreaseSongCount(const std::string& recNo, IncreaseStreamCountCallback increaseStreamCountCallBack);
