@@ -36,26 +36,40 @@ constexpr std::size_t kPlainStepFrames = 1024;
 ALCdevice* AsDevice(void* device) { return static_cast<ALCdevice*>(device); }
 
 // OpenAL Soft 1.19 takes its period size and count from its configuration only (Debian's default is
-// 1024 x 3, about 70 ms). Its configuration is read once, when the library is first used, and
-// ALSOFT_CONF names an extra file read after the system's. A configuration the user chose is left alone.
-void RequestLowLatencyPeriods()
-{
-    static bool done = false;
-    if (done || std::getenv("ALSOFT_CONF"))
-        return;
-    done = true;
-    auto pattern = (std::filesystem::temp_directory_path() / "tastivo-alsoft-XXXXXX").string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return;
-    close(fd);
-    std::ofstream(pattern) << "[general]\nperiod_size = " << kPeriodFrames << "\nperiods = " << kPeriods << "\n";
-    setenv("ALSOFT_CONF", pattern.c_str(), 0);
-    // Reading the configuration happens on the first library call, which is the next one.
-    alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback");
-    std::filesystem::remove(pattern);
-    unsetenv("ALSOFT_CONF");
-}
+// 1024 x 3, about 70 ms; the ALC_REFRESH attribute does not change it). Its configuration is read once,
+// when the first device is opened, and ALSOFT_CONF names an extra file read after the system's. This
+// file lives only while the device opens. A configuration the user chose is left alone.
+class LowLatencyConfiguration {
+public:
+    LowLatencyConfiguration()
+    {
+        static bool requested = false;
+        if (requested || std::getenv("ALSOFT_CONF"))
+            return;
+        requested = true;
+        auto pattern = (std::filesystem::temp_directory_path() / "tastivo-alsoft-XXXXXX").string();
+        int fd = mkstemp(pattern.data());
+        if (fd < 0)
+            return;
+        close(fd);
+        std::ofstream(pattern) << "[general]\nperiod_size = " << kPeriodFrames << "\nperiods = " << kPeriods << "\n";
+        setenv("ALSOFT_CONF", pattern.c_str(), 0);
+        m_path = pattern;
+    }
+    ~LowLatencyConfiguration()
+    {
+        if (m_path.empty())
+            return;
+        unsetenv("ALSOFT_CONF");
+        std::error_code ec;
+        std::filesystem::remove(m_path, ec);
+    }
+    LowLatencyConfiguration(const LowLatencyConfiguration&) = delete;
+    LowLatencyConfiguration& operator=(const LowLatencyConfiguration&) = delete;
+
+private:
+    std::filesystem::path m_path;
+};
 
 }
 
@@ -67,8 +81,11 @@ ErrorOr<std::unique_ptr<AudioDevice>> AudioDevice::OpenDefault()
 {
     if (g_current)
         return Error { "an audio device is already open" };
-    RequestLowLatencyPeriods();
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = nullptr;
+    {
+        LowLatencyConfiguration low_latency;
+        device = alcOpenDevice(nullptr);
+    }
     if (!device) {
         log::Once(log::Level::Warning, "audio-no-device", "no audio output device could be opened; running without sound");
         return Error { "no audio output device" };

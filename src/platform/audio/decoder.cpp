@@ -17,6 +17,8 @@ ErrorOr<DecodedAudio> DecodeFile(const std::filesystem::path& path)
     if (info.frames <= 0 || info.samplerate <= 0)
         return Error { "empty audio file: " + path.string() };
 
+    // Floating-point files hold -1 to 1; without scaling they would read as 16-bit silence.
+    sf_command(file.get(), SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     DecodedAudio decoded;
     decoded.sample_rate = info.samplerate;
     decoded.channels = info.channels;
