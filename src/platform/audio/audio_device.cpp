@@ -258,6 +258,8 @@ void AudioDevice::Retire(unsigned source, std::shared_ptr<const Clip> clip)
     alGetSourcef(source, AL_GAIN, &owned.start_gain);
     owned.start_frame = m_rendered_frames;
     if (!m_loopback) {
+        // Freed here too, so that sources never pile up even in a frame loop that pumps rarely.
+        FreeSilencedSources(std::chrono::steady_clock::now());
         // The device's mixer interpolates a gain change across its next period (about 5.8 ms with 256
         // frames), which is the ramp; the source is freed once that period has surely been mixed.
         alSourcef(source, AL_GAIN, 0.0f);
@@ -268,6 +270,7 @@ void AudioDevice::Retire(unsigned source, std::shared_ptr<const Clip> clip)
 
 void AudioDevice::AdoptOneShot(unsigned source, std::shared_ptr<const Clip> clip)
 {
+    FreeEndedOneShots();
     m_one_shots.push_back(OwnedSource { source, std::move(clip) });
 }
 
