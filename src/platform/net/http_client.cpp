@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 
 namespace platform::net {
 
@@ -206,9 +207,6 @@ void HttpClient::CollectFinishedTransfers()
 
         HttpResponse& response = transfer->response;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
-        curl_off_t retry_after = 0;
-        if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK)
-            response.retry_after_seconds = static_cast<long>(retry_after);
         response.body = std::move(transfer->body);
 
         if (code == CURLE_OK) {

@@ -56,8 +56,6 @@ struct HttpResponse {
     std::string body;
     // What went wrong, for the log; empty on success.
     std::string error;
-    // Seconds the server asked us to wait before trying again (Retry-After), 0 when not given.
-    long retry_after_seconds { 0 };
 };
 
 using RequestId = std::uint64_t;
@@ -85,7 +83,6 @@ public:
     void Wait(std::chrono::milliseconds timeout);
 
     bool Idle() const;
-    const HttpOptions& options() const { return m_options; }
 
 private:
     struct Transfer;
