@@ -191,9 +191,9 @@ void Scaling(benchmark::State& state)
     state.SetComplexityN(static_cast<std::int64_t>(song.events));
 }
 
-BENCHMARK(Scaling<ReadMergeConvert>)->Name("Scaling/ReadMergeConvert")->RangeMultiplier(2)->Range(125'000, 1'000'000)
+BENCHMARK(Scaling<ReadMergeConvert>)->Name("Scaling/ReadMergeConvert")->Arg(125'000)->Arg(250'000)->Arg(500'000)->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(Scaling<LibsmfLoadIterate>)->Name("Scaling/libsmf_LoadIterate")->RangeMultiplier(2)->Range(125'000, 1'000'000)
+BENCHMARK(Scaling<LibsmfLoadIterate>)->Name("Scaling/libsmf_LoadIterate")->Arg(125'000)->Arg(250'000)->Arg(500'000)->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
 
 // ---- 5. Peak memory per event ----
