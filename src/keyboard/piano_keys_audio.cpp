@@ -2,6 +2,7 @@
 
 #include "keyboard/instruments_and_notes.h"
 #include "keyboard/midi_funcs.h"
+#include "platform/backend/automation.h"
 #include "platform/engine/engine.h"
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,46 @@ void RemoveVoice(engine::SceneObject& object)
         object.engine().RemoveNow(object);
 }
 
+}
+
+void PianoKeysAudio::Awake()
+{
+    engine::WeakRef<PianoKeysAudio> self(this);
+    automation::RegisterDumpSection("pianoKeysAudio", [self] { return self ? self->VoicesJson() : nlohmann::json(); });
+    automation::RegisterAction("play", [self](engine::Engine&, const automation::Args& args) -> platform::ErrorOr<void> {
+        if (auto ok = automation::ExpectArgs(args, 2, "play KEYNAME VOLUME"); ok.is_error())
+            return ok;
+        auto volume = automation::ParseNumber(args[1]);
+        if (volume.is_error())
+            return volume.error();
+        if (self)
+            self->PlayNote(args[0], volume.value());
+        return {};
+    });
+    automation::RegisterAction("release", [self](engine::Engine&, const automation::Args& args) -> platform::ErrorOr<void> {
+        if (auto ok = automation::ExpectArgs(args, 2, "release KEYNAME SECONDS"); ok.is_error())
+            return ok;
+        auto seconds = automation::ParseNumber(args[1]);
+        if (seconds.is_error())
+            return seconds.error();
+        if (self)
+            self->ReleaseNote(args[0], seconds.value());
+        return {};
+    });
+    automation::RegisterAction("instrument", [self](engine::Engine&, const automation::Args& args) -> platform::ErrorOr<void> {
+        if (auto ok = automation::ExpectArgs(args, 1, "instrument NAME"); ok.is_error())
+            return ok;
+        auto instrument = InstrumentsAndNotes::FromName(args[0]);
+        if (!instrument) {
+            std::string known;
+            for (int i = 0; i < InstrumentsAndNotes::kInstruments; ++i)
+                known.append(i ? ", " : "").append(InstrumentsAndNotes::Name(static_cast<INSTRUMENT_SELECTED>(i)));
+            return platform::Error { "unknown instrument '" + args[0] + "' (known: " + known + ")" };
+        }
+        if (auto* table = self ? self->instrumentNotes.get() : nullptr)
+            table->Load(*instrument);
+        return {};
+    });
 }
 
 void PianoKeysAudio::PlayNote(std::string_view key, float vol)

@@ -27,6 +27,10 @@ public:
     engine::WeakRef<InstrumentsAndNotes> instrumentNotes;
     int MaxVoices { 16 };
 
+    // Registers the automation verbs `play KEYNAME VOLUME`, `release KEYNAME SECONDS` and `instrument NAME`
+    // and the dump section "pianoKeysAudio" (VoicesJson).
+    void Awake() override;
+
     void PlayNote(std::string_view key, float vol);
     void ReleaseNote(std::string_view key, float fadeoutitme);
     void DestroyAllNotes();

@@ -4,6 +4,7 @@
 
 #include "keyboard/midi_funcs.h"
 #include "keyboard_rig.h"
+#include "platform/backend/automation.h"
 #include "signal_analysis.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,48 @@ TEST(Voices, TheTableHoldsExactlyTheWhiteKeysOfTheSelectedInstrument)
         EXPECT_EQ(clip->name(), expected);
     }
     EXPECT_EQ(filled, 52);
+}
+
+TEST(Voices, ScriptsPlayReleaseAndSwitchThroughTheAutomationVerbs)
+{
+    KeyboardRig rig;
+    auto run = [&](std::string verb, automation::Args args) {
+        auto* action = automation::FindAction(verb);
+        EXPECT_TRUE(action) << verb;
+        return action ? (*action)(*rig.engine, args) : platform::ErrorOr<void>(platform::Error { "no action" });
+    };
+    EXPECT_FALSE(run("play", { "BlackKey17", "0.5" }).is_error());
+    EXPECT_FALSE(run("instrument", { "Cello" }).is_error());
+    EXPECT_FALSE(run("play", { "WhiteKey26", "1" }).is_error());
+    EXPECT_FALSE(run("release", { "WhiteKey26", "0.3" }).is_error());
+    rig.Frame();
+
+    auto dump = automation::Dump(*rig.engine)["pianoKeysAudio"];
+    EXPECT_EQ(dump["instrumentselected"], "Cello");
+    ASSERT_EQ(dump["voices"].size(), 2u);
+    EXPECT_EQ(dump["voices"][0]["name"], "BlackKey17");
+    EXPECT_EQ(dump["voices"][0]["clip"], "Audio/Piano/piano_grand_white24");
+    EXPECT_FLOAT_EQ(dump["voices"][0]["volume"].get<float>(), 0.5f);
+    EXPECT_FLOAT_EQ(dump["voices"][0]["pitch"].get<float>(), 1.0594631f);
+    EXPECT_EQ(dump["voices"][1]["clip"], "Audio/Cello/cello_white26");
+    EXPECT_LT(dump["voices"][1]["volume"].get<float>(), 1.0f) << "fading";
+
+    const struct {
+        const char* verb;
+        automation::Args args;
+        const char* error;
+    } bad[] = {
+        { "play", { "WhiteKey1" }, "usage: play KEYNAME VOLUME" },
+        { "play", { "WhiteKey1", "loud" }, "not a number: 'loud'" },
+        { "release", { "WhiteKey1", "1", "2" }, "usage: release KEYNAME SECONDS" },
+        { "instrument", { "Piano" }, "unknown instrument 'Piano'" },
+    };
+    for (auto& c : bad) {
+        auto result = run(c.verb, c.args);
+        ASSERT_TRUE(result.is_error()) << c.verb;
+        EXPECT_TRUE(result.error().message.starts_with(c.error)) << result.error().message;
+    }
+    EXPECT_EQ(InstrumentsAndNotes::instrumentselected, INSTRUMENT_SELECTED::Cello);
 }
 
 }
