@@ -323,6 +323,17 @@ TEST(CombineTracks, GeneratedSongKeepsEveryEventInOrder)
         ASSERT_GE(event.deltaTime, 0);
 }
 
+TEST(MidiFileTempo, TheTwoTempoPropertiesFollowEachOther)
+{
+    auto read = MidiFile::Read(OneTrack(smf::Track().EndOfTrack()));
+    ASSERT_FALSE(read.is_error());
+    auto& file = read.value();
+    file.SetBeatsPerMinute(90.0);
+    EXPECT_EQ(file.MicroSecondsPerQuarterNote(), 666666u);
+    file.SetMicroSecondsPerQuarterNote(400000);
+    EXPECT_EQ(file.BeatsPerMinute(), 150.0);
+}
+
 // ---- By name, through a real asset folder ----
 
 class NamedResource : public testing::Test {

@@ -1,3 +1,7 @@
+// The sequencer's clock, loading with the one-time conversion to samples, advancing, seeking and muting.
+//
+// Sections: Loading, Playing, Time and seeking, Muting.
+
 #include "songs/midi/midi_sequencer.h"
 
 #include <algorithm>
