@@ -1,6 +1,8 @@
 #include "app/app.h"
 
 #include "platform/resources/resource_loader.h"
+#include "platform/store/settings_path.h"
+#include "platform/store/settings_store.h"
 #include "platform/widgets/fonts.h"
 #include "scene/start_scene.h"
 
@@ -35,14 +37,31 @@ App::App(const Options& options)
 {
 }
 
-App::~App() = default;
+App::~App()
+{
+    m_engine.reset();
+    if (platform::SettingsStore::Instance() == m_settings.get())
+        platform::SettingsStore::SetInstance(nullptr);
+}
 
 platform::ErrorOr<std::unique_ptr<App>> App::Create(const Options& options, const char* argv0)
 {
     if (auto fonts = widgets::fonts::Init(options.font); fonts.is_error())
         return fonts.error();
     platform::resources::SetRoot(AssetsDir(options, argv0));
-    return std::unique_ptr<App>(new App(options));
+    // A broken settings file is set aside by the store and replaced by an empty one; a file that cannot
+    // be opened at all (no permission, locked by another run) stops the start, so that no save of this
+    // run is silently lost.
+    auto settings_file = platform::SettingsFilePath(options.data_dir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.data_dir));
+    if (settings_file.is_error())
+        return settings_file.error();
+    auto settings = platform::SettingsStore::Open(settings_file.value());
+    if (settings.is_error())
+        return platform::Error { "cannot open the settings file " + settings_file.value().string() + ": " + settings.error().message };
+    std::unique_ptr<App> app(new App(options));
+    app->m_settings = settings.release_value();
+    platform::SettingsStore::SetInstance(app->m_settings.get());
+    return app;
 }
 
 void App::BuildScene()

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace platform {
+class SettingsStore;
+}
+
 namespace app {
 
 class App {
@@ -27,6 +31,8 @@ private:
     explicit App(const Options& options);
 
     Options m_options;
+    // Declared before the engine, so the store outlives every component that may still write to it.
+    std::unique_ptr<platform::SettingsStore> m_settings;
     std::unique_ptr<engine::Engine> m_engine;
 };
 

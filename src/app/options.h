@@ -15,6 +15,8 @@ struct Options {
     float fps { 60 };
     std::string assets_dir;
     std::string font;
+    // Folder of the settings file; empty: $XDG_DATA_HOME/tastivo/ (or ~/.local/share/tastivo/).
+    std::string data_dir;
 };
 
 // Parses argv; on --help or an error it prints and returns the exit code to leave with.

@@ -1,8 +1,14 @@
 #include "scene/start_scene.h"
 
+#include "scene/app_core_scene.h"
+#include "scene/instruments_menu_scene.h"
 #include "scene/keyboard_scene.h"
+#include "scene/popup_template.h"
 #include "scene/text_keyboard_scene.h"
+#include "scene/top_bar_scene.h"
 
+#include "core/piano_top_menu_icons.h"
+#include "keyboard/instruments_menu.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/engine.h"
 #include "platform/widgets/button.h"
@@ -27,6 +33,7 @@ void BuildStartScene(engine::Engine& engine)
 {
     DefineSprites();
     auto screen = engine.screen_size();
+    BuildAppCore(engine);
 
     // The main canvas covers the screen; each part of the interface is built into it in drawing order
     // (the keyboard at the bottom, panels above it, dialogs on canvases of their own above everything).
@@ -35,8 +42,11 @@ void BuildStartScene(engine::Engine& engine)
     canvas.SetPivot({ 0, 0 });
     canvas.SetSize(screen);
 
-    BuildKeyboard(canvas, screen);
+    auto keyboard = BuildKeyboard(canvas, screen);
+    auto& topBar = BuildTopBar(canvas, screen);
+    topBar.instrumentsMenu = &BuildInstrumentsMenu(canvas, screen, *keyboard.instrumentsAndNotes);
     BuildTextKeyboard(engine);
+    BuildPopups(engine);
 }
 
 }

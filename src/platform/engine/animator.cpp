@@ -29,6 +29,7 @@ void Animator::Play(const std::string& name)
     }
     m_current = name;
     m_start_time = engine().Time();
+    m_play_speed = m_speed;
     m_playing = true;
     if (it->second.active_at_start)
         object().SetActive(*it->second.active_at_start);
@@ -40,7 +41,7 @@ void Animator::Advance(float now)
     if (!m_playing)
         return;
     auto& clip = m_clips[m_current];
-    float t = clip.duration <= 0 ? 1 : std::clamp((now - m_start_time) / clip.duration, 0.f, 1.f);
+    float t = clip.duration <= 0 ? 1 : std::clamp((now - m_start_time) * m_play_speed / clip.duration, 0.f, 1.f);
     Apply(clip, t);
     if (t < 1)
         return;

@@ -33,6 +33,9 @@ public:
     // Unknown names are logged once and ignored.
     void Play(const std::string& name);
     bool IsPlaying() const { return m_playing; }
+    // Playback rate of every clip, applied from the next Play on (2 plays a clip in half its duration).
+    void SetSpeed(float speed) { m_speed = speed > 0 ? speed : 1; }
+    float speed() const { return m_speed; }
     const std::string& current_clip() const { return m_current; }
 
     Event<const std::string&> finished;
@@ -45,6 +48,8 @@ private:
     std::map<std::string, AnimationClip> m_clips;
     std::string m_current;
     float m_start_time { 0 };
+    float m_play_speed { 1 };
+    float m_speed { 1 };
     bool m_playing { false };
 };
 
