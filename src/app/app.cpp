@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "platform/audio/audio_device.h"
 #include "platform/resources/resource_loader.h"
 #include "platform/store/settings_path.h"
 #include "platform/store/settings_store.h"
@@ -61,6 +62,12 @@ platform::ErrorOr<std::unique_ptr<App>> App::Create(const Options& options, cons
     std::unique_ptr<App> app(new App(options));
     app->m_settings = settings.release_value();
     platform::SettingsStore::SetInstance(app->m_settings.get());
+    // Without an output device the app still runs, silent (the device layer logs why, once).
+    app->m_audio = platform::audio::AudioDevice::OpenForApp(options.headless, options.audio_out);
+    if (auto* audio = app->m_audio.get()) {
+        auto& engine = *app->m_engine;
+        engine.frameEnded.Subscribe([audio, &engine] { audio->Advance(engine.Time()); });
+    }
     return app;
 }
 

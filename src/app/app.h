@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace platform::audio {
+class AudioDevice;
+}
+
 namespace platform {
 class SettingsStore;
 }
@@ -33,6 +37,7 @@ private:
     Options m_options;
     // Declared before the engine, so the store outlives every component that may still write to it.
     std::unique_ptr<platform::SettingsStore> m_settings;
+    std::unique_ptr<platform::audio::AudioDevice> m_audio;
     std::unique_ptr<engine::Engine> m_engine;
 };
 

@@ -17,6 +17,8 @@ struct Options {
     std::string font;
     // Folder of the settings file; empty: $XDG_DATA_HOME/tastivo/ (or ~/.local/share/tastivo/).
     std::string data_dir;
+    // A WAV file that receives the mixed output (headless: exactly the simulated time).
+    std::string audio_out;
 };
 
 // Parses argv; on --help or an error it prints and returns the exit code to leave with.
