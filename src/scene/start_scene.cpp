@@ -1,9 +1,12 @@
 #include "scene/start_scene.h"
 
 #include "scene/app_core_scene.h"
+#include "scene/catalogue_scene.h"
 #include "scene/instruments_menu_scene.h"
 #include "scene/keyboard_scene.h"
 #include "scene/popup_template.h"
+#include "scene/record_panel_scene.h"
+#include "scene/slots_panel_scene.h"
 #include "scene/text_keyboard_scene.h"
 #include "scene/top_bar_scene.h"
 
@@ -29,11 +32,12 @@ void DefineSprites()
 
 }
 
-void BuildStartScene(engine::Engine& engine)
+void BuildStartScene(engine::Engine& engine, const SceneServices& services)
 {
     DefineSprites();
     auto screen = engine.screen_size();
     BuildAppCore(engine);
+    BuildCatalogue(engine, services);
 
     // The main canvas covers the screen; each part of the interface is built into it in drawing order
     // (the keyboard at the bottom, panels above it, dialogs on canvases of their own above everything).
@@ -45,6 +49,8 @@ void BuildStartScene(engine::Engine& engine)
     auto keyboard = BuildKeyboard(canvas, screen);
     auto& topBar = BuildTopBar(canvas, screen);
     topBar.instrumentsMenu = &BuildInstrumentsMenu(canvas, screen, *keyboard.instrumentsAndNotes);
+    auto& recorder = BuildRecordPanel(canvas, screen, keyboard);
+    BuildSlotsPanel(canvas, screen, recorder);
     BuildTextKeyboard(engine);
     BuildPopups(engine);
 }
