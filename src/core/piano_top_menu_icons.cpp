@@ -3,6 +3,7 @@
 #include "core/audio_effects.h"
 #include "keyboard/instruments_menu.h"
 #include "platform/engine/animator.h"
+#include "tunes/record_and_play_panel.h"
 
 void PianoTopMenuIcons::SlideIn()
 {
@@ -26,4 +27,12 @@ void PianoTopMenuIcons::InstrumentsIconClick()
     SlideOut();
     if (auto* menu = instrumentsMenu.get())
         menu->SlideIn();
+}
+
+void PianoTopMenuIcons::RecordClick()
+{
+    AudioEffects::PlayIconClick();
+    SlideOut();
+    if (auto* panel = recordAndPlay.get())
+        panel->Display();
 }

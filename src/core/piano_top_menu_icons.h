@@ -7,6 +7,7 @@
 #include "platform/engine/weak_ref.h"
 
 class InstrumentsMenu;
+class RecordAndPlayPanel;
 
 namespace engine {
 class Animator;
@@ -18,6 +19,8 @@ public:
     // its instrument icon opens.
     engine::WeakRef<engine::Animator> anim;
     engine::WeakRef<InstrumentsMenu> instrumentsMenu;
+    // The record panel, which the record icon slides in.
+    engine::WeakRef<RecordAndPlayPanel> recordAndPlay;
 
     void SlideIn();
     void SlideOut();
@@ -27,4 +30,6 @@ public:
 
     // The instrument icon: the bar makes way for the instrument menu.
     void InstrumentsIconClick();
+    // The record icon: the bar makes way for the record panel.
+    void RecordClick();
 };

@@ -18,6 +18,7 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/sprites.h"
 #include "platform/widgets/text.h"
+#include "tunes/record_and_play_panel.h"
 
 namespace scene {
 
@@ -50,6 +51,7 @@ void BuildStartScene(engine::Engine& engine, const SceneServices& services)
     auto& topBar = BuildTopBar(canvas, screen);
     topBar.instrumentsMenu = &BuildInstrumentsMenu(canvas, screen, *keyboard.instrumentsAndNotes);
     auto& recorder = BuildRecordPanel(canvas, screen, keyboard);
+    topBar.recordAndPlay = &recorder;
     BuildSlotsPanel(canvas, screen, recorder);
     BuildTextKeyboard(engine);
     BuildPopups(engine);

@@ -87,8 +87,11 @@ PianoTopMenuIcons& BuildTopBar(engine::SceneObject& canvas, engine::Vec2 screen)
             AudioEffects::PlayIconClick();
             icons.HidePianoTopIcons();
         });
-    AddIconButton(bar, "InstrumentsIcon", "topbar_icon", "\xE2\x99\xAB Instruments", { std::round(bar_h * 3.2f), bar_h - 2 * pad },
+    engine::Vec2 icon_size { std::round(bar_h * 3.2f), bar_h - 2 * pad };
+    AddIconButton(bar, "InstrumentsIcon", "topbar_icon", "\xE2\x99\xAB Instruments", icon_size,
         { 2 * pad + hide_size.x, bar_h / 2 }, engine::Color::Rgb(60, 36, 4), [&icons] { icons.InstrumentsIconClick(); });
+    AddIconButton(bar, "RecordIcon", "topbar_icon", "\xE2\x97\x8F Record", icon_size,
+        { 3 * pad + hide_size.x + icon_size.x, bar_h / 2 }, engine::Color::Rgb(60, 36, 4), [&icons] { icons.RecordClick(); });
     return icons;
 }
 

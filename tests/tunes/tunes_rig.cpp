@@ -148,7 +148,12 @@ void TunesRig::KeyUp(int finger) { engine.pointers().TouchUp(finger); }
 
 void TunesRig::OpenRecordPanel()
 {
-    recorder().Display();
+    // The bar stays away after a panel took its place, until its tab brings it back.
+    if (!engine.Find("RecordIcon")) {
+        Tap("ShowTopBarButton");
+        Seconds(0.5f);
+    }
+    Tap("RecordIcon");
     Seconds(0.5f);
 }
 

@@ -40,7 +40,7 @@ public:
     void KeyDown(int finger, std::string_view key);
     void KeyUp(int finger);
 
-    // Slides the record panel in as the top bar's record icon does, and waits for the slide.
+    // Taps the top bar's record icon and waits for the panel to slide in.
     void OpenRecordPanel();
     // Record, hold middle C from 0.2 s to 0.5 s and D from 0.6 s to 0.9 s, stop at 1.2 s.
     void RecordShortTune();
