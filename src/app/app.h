@@ -14,6 +14,10 @@ class AudioDevice;
 
 namespace platform {
 class SettingsStore;
+struct Config;
+namespace net {
+class HttpClient;
+}
 }
 
 namespace app {
@@ -38,6 +42,10 @@ private:
     // Declared before the engine, so the store outlives every component that may still write to it.
     std::unique_ptr<platform::SettingsStore> m_settings;
     std::unique_ptr<platform::audio::AudioDevice> m_audio;
+    std::unique_ptr<platform::Config> m_config;
+    // Outlives the engine: requests still running when the app ends are cancelled, not completed into
+    // removed components.
+    std::unique_ptr<platform::net::HttpClient> m_http;
     std::unique_ptr<engine::Engine> m_engine;
 };
 

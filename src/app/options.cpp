@@ -20,6 +20,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options)
     cli.add_option("--assets", options.assets_dir, "Folder of the sample library and other assets");
     options.font = widgets::fonts::kDefaultFontPath;
     cli.add_option("--font", options.font, "Interface font file");
+    cli.add_option("--config", options.config_file, "Configuration file laid over the built-in defaults (see config/README.md)")->check(CLI::ExistingFile);
     cli.add_option("--audio-out", options.audio_out, "Render the mixed sound into this WAV file instead of the sound card");
     cli.add_option("--data-dir", options.data_dir, "Folder of the settings file (default $XDG_DATA_HOME/tastivo/)");
     try {

@@ -19,6 +19,8 @@ struct Options {
     std::string data_dir;
     // A WAV file that receives the mixed output (headless: exactly the simulated time).
     std::string audio_out;
+    // A JSON configuration file laid over the built-in defaults (see config/README.md).
+    std::string config_file;
 };
 
 // Parses argv; on --help or an error it prints and returns the exit code to leave with.
