@@ -20,6 +20,12 @@ items=$(node "$TASTIVO_ROOT/tools/seed/dynamo.js" scan --endpoint "$endpoint" --
 check "the table holds the demo songs" '[ "$items" -ge 20 ]'
 check "a song file is served" 'node -e "fetch(process.argv[1]).then(r => process.exit(r.ok ? 0 : 1), () => process.exit(1))" "${base}songs/fur_elise.mid"'
 check "the configuration is private to its owner" '[ "$(stat -c %a "$config")" = 600 ]'
+
+# The app itself fetches the catalogue at start from the stack it is configured for.
+printf 'frames 2\nwait-network 20\ndump %s/app-dump.json\n' "$dir" > "$dir/app-script.txt"
+"$TASTIVO_BUILD/tastivo" --headless --config "$config" --data-dir "$dir/app-data" --script "$dir/app-script.txt" >/dev/null 2>&1
+loaded=$(node -e "const s=require('$dir/app-dump.json').songs; console.log(s.songsloadedstate + ' ' + s.songList.length)")
+check "the app loads every demo song at start" '[ "$loaded" = "loaded $items" ]'
 demo_stack_stop
 sleep 0.2
 check "both servers stopped" '! alive "${pids[0]}" && ! alive "${pids[1]}"'
@@ -29,5 +35,5 @@ TASTIVO_BUILD=/nonexistent demo_stack_start >/dev/null 2>&1 && started=yes || st
 check "a start without the songs tool fails" '[ $started = no ]'
 check "and leaves nothing behind" '[ ${#DEMO_STACK_PIDS[@]} -eq 0 ] && [ -z "$DEMO_STACK_DIR" ]'
 
-echo "$((7 - failures)) passed, $failures failed"
+echo "$((8 - failures)) passed, $failures failed"
 [ $failures -eq 0 ]
