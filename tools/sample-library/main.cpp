@@ -151,13 +151,16 @@ int main(int argc, char** argv)
         for (auto& recipe : kRecipes)
             chosen.push_back(&recipe);
 
-    auto renderer = NoteRenderer::Create(soundfont);
-    if (renderer.is_error()) {
-        std::fprintf(stderr, "%s\n", renderer.error().message.c_str());
-        return 1;
-    }
+    // A fresh synthesizer per instrument: an instrument's samples do not depend on which instruments
+    // the same process rendered before it.
     bool ok = true;
-    for (auto* recipe : chosen)
+    for (auto* recipe : chosen) {
+        auto renderer = NoteRenderer::Create(soundfont);
+        if (renderer.is_error()) {
+            std::fprintf(stderr, "%s\n", renderer.error().message.c_str());
+            return 1;
+        }
         ok = RenderInstrument(*renderer.value(), *recipe, out) && ok;
+    }
     return ok ? 0 : 1;
 }
