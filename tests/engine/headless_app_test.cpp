@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,10 +75,11 @@ TEST_F(HeadlessApp, ScriptTapsScreenshotsAndDumps)
     auto dump = nlohmann::json::parse(std::ifstream(json));
     EXPECT_EQ(dump["screen"], nlohmann::json::array({ 640.0, 360.0 }));
     EXPECT_GE(dump["frame"].get<int>(), 32);
-    ASSERT_FALSE(dump["scene"].empty());
-    EXPECT_EQ(dump["scene"][0]["name"], "MainCanvas");
-    for (auto key : { "name", "active", "rect" })
-        EXPECT_TRUE(dump["scene"][0].contains(key)) << key;
+    auto& scene = dump["scene"];
+    auto canvas = std::find_if(scene.begin(), scene.end(), [](auto& object) { return object["name"] == "MainCanvas"; });
+    ASSERT_NE(canvas, scene.end());
+    for (auto key : { "name", "active", "rect", "children" })
+        EXPECT_TRUE(canvas->contains(key)) << key;
 }
 
 TEST_F(HeadlessApp, BadLinesStopTheRunWithTheirLineNumber)
