@@ -55,6 +55,7 @@ engine::SceneObject& AddButton(engine::SceneObject& panel, const char* name, con
     button.AddComponent<widgets::Image>(sprite);
     button.AddComponent<widgets::Button>();
     auto& label = button.AddChild("Text");
+    label.SetPivot({ 0, 0.5f });
     label.SetSize(size);
     label.AddComponent<widgets::Text>(text, font).SetColor(engine::Color::White());
     return button;
