@@ -4,7 +4,6 @@
 #include "keyboard/mini_keys.h"
 
 #include "keyboard/keyboard.h"
-#include "keyboard/midi_funcs.h"
 #include "platform/backend/automation.h"
 #include "platform/engine/engine.h"
 #include "platform/widgets/image.h"
@@ -34,23 +33,10 @@ constexpr float kDimmed = 0.5f;
 void MiniKeys::Awake()
 {
     m_keys.clear();
-    m_byNote.fill(nullptr);
     if (auto* panel = miniKeysPanel.get()) {
-        for (auto& child : panel->children()) {
-            auto* image = child->GetComponent<widgets::Image>();
-            if (!image)
-                continue;
-            const auto& name = child->name();
-            m_keys.push_back({ image, name.find("white") != std::string::npos });
-        }
-        // Presses and lighting find a mini key through its main key's note, without building its name.
-        for (int note = MidiFuncs::kLowestNote; note <= MidiFuncs::kHighestNote; ++note) {
-            std::string name = "mini" + MidiFuncs::ConvertMidiNoteNoToPianoKey(note);
-            for (auto& c : name)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (auto* key = panel->FindChild(name))
-                m_byNote[note - MidiFuncs::kLowestNote] = key->GetComponent<widgets::Image>();
-        }
+        for (auto& child : panel->children())
+            if (auto* image = child->GetComponent<widgets::Image>())
+                m_keys.push_back({ image, child->name().find("white") != std::string::npos });
     }
     engine::WeakRef<MiniKeys> self(this);
     automation::RegisterDumpSection("miniKeys", [self] {
@@ -112,11 +98,13 @@ void MiniKeys::KeyboardEndDrag() { sliderDraging = false; }
 
 void MiniKeys::SetMiniKeySprite(std::string_view name, const std::string& sprite)
 {
-    int note = MidiFuncs::ConvertPianoKeysToMidiNo(name);
-    if (note < 0)
-        return;
-    if (auto* image = m_byNote[note - MidiFuncs::kLowestNote])
-        image->SetSprite(sprite);
+    // "mini" and a key name fit the string's inline buffer: no allocation per press.
+    std::string mini_name = "mini";
+    for (char c : name)
+        mini_name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (auto* key = engine().Find(mini_name))
+        if (auto* image = key->GetComponent<widgets::Image>())
+            image->SetSprite(sprite);
 }
 
 void MiniKeys::HiliteWhiteMiniKey(std::string_view name, bool on) { SetMiniKeySprite(name, on ? sp_minikeywhitehilite : sp_miniwhitekeynormal); }

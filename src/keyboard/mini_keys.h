@@ -11,7 +11,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +77,5 @@ private:
     bool initHiliteMiniKeysView { true };
     KeyboardAdjust keyboardAdjust { KeyboardAdjust::None };
 
-    std::vector<MiniKey> m_keys;                       // every child of the panel, in child order
-    std::array<widgets::Image*, 88> m_byNote {};       // indexed by MIDI number - 21
+    std::vector<MiniKey> m_keys; // every child of the panel, in child order
 };
