@@ -1,7 +1,7 @@
 #pragma once
 // The bar of icons above the keyboard. It slides out of view when a full panel takes the screen and
-// slides back when the player asks for it. For now it carries the instrument icon; the song, settings,
-// record and power icons come with their panels.
+// slides back when the player asks for it. For now it carries the instrument and record icons; the song,
+// settings and power icons come with their panels.
 
 #include "platform/engine/component.h"
 #include "platform/engine/weak_ref.h"

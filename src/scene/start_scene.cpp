@@ -37,7 +37,6 @@ void BuildStartScene(engine::Engine& engine, const SceneServices& services)
 {
     DefineSprites();
     auto screen = engine.screen_size();
-    BuildAppCore(engine);
     BuildCatalogue(engine, services);
 
     // The main canvas covers the screen; each part of the interface is built into it in drawing order
@@ -54,6 +53,9 @@ void BuildStartScene(engine::Engine& engine, const SceneServices& services)
     topBar.recordAndPlay = &recorder;
     BuildSlotsPanel(canvas, screen, recorder);
     BuildTextKeyboard(engine);
+    // The controller's loads run with every other Awake at boot, before any component's first frame,
+    // so its place after the interface changes nothing for the components that read what it loads.
+    BuildAppCore(engine);
     BuildPopups(engine);
 }
 
