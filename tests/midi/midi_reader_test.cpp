@@ -187,6 +187,8 @@ std::vector<ValidCase> ValidCases()
     };
 }
 
+void PrintTo(const ValidCase& c, std::ostream* os) { *os << c.name; }
+
 class ValidFile : public testing::TestWithParam<ValidCase> { };
 
 TEST_P(ValidFile, Reads)
@@ -259,6 +261,8 @@ std::vector<BrokenCase> BrokenCases()
         { "UnterminatedSysEx", WithTrackData({ 0x00, 0xF0, 0x03, 0x7E, 0x7F, 0x09 }), "unterminated system-exclusive" },
     };
 }
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenFile : public testing::TestWithParam<BrokenCase> { };
 

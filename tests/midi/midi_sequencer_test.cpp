@@ -90,6 +90,8 @@ std::vector<ConversionCase> ConversionCases()
     };
 }
 
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+
 class Conversion : public testing::TestWithParam<ConversionCase> { };
 
 TEST_P(Conversion, GivesAbsoluteSampleTimes)
