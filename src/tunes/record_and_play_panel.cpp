@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iterator>
+
 namespace {
 
 widgets::Text* ChildText(engine::SceneObject& button)
@@ -157,13 +159,14 @@ void RecordAndPlayPanel::Update()
         return;
 
     currenttime = now - starttime;
-    // A tune read back from storage may lack an index; such a gap plays as an ignored event.
-    auto found = recordedNotes.find(playBackEventCtr);
-    if (found != recordedNotes.end()) {
-        if (currenttime < found->second.eventtime)
-            return;
-        FireEvent(found->second);
-    }
+    // The events in index order, counted by position: a recorded tune's indexes run 0, 1, 2, … so this is
+    // its event playBackEventCtr, and a tune read back with a gap in its indexes still plays every event.
+    if (playBackEventCtr >= static_cast<int>(recordedNotes.size()))
+        return;
+    const RecordNotes& e = std::next(recordedNotes.begin(), playBackEventCtr)->second;
+    if (currenttime < e.eventtime)
+        return;
+    FireEvent(e);
     ++playBackEventCtr;
     if (playBackEventCtr >= playBackTuneLength)
         StartFinishTask();

@@ -81,6 +81,27 @@ TEST_F(Recorder, AFirstKeyWithinHalfASecondStartsAtZero)
     EXPECT_NEAR(tune.at(1).eventtime, 0.1f, 2 * kFrame);
 }
 
+// The clock of a new recording starts at zero at once, so a key touched before the recording's first
+// frame does not take the time left over from an earlier playback.
+TEST_F(Recorder, AKeyBeforeTheRecordingsFirstFrameTakesTimeZero)
+{
+    rig.recorder().recordedNotes = { { 0, { 1, 60, 0.0f } }, { 1, { 0, 60, 1.5f } } };
+    rig.Tap("PlayCurrentTuneBtn");
+    rig.Seconds(2.5f);
+    ASSERT_EQ(rig.recorder().recordStatus, Status::stopped);
+    ASSERT_GT(rig.recorder().currenttime, 1.5f);
+    rig.Tap("RecordAndPlayBtn");
+    rig.KeyDown(1, "WhiteKey25");
+    rig.Seconds(0.8f);
+    rig.KeyUp(1);
+    rig.Frames(1);
+    rig.Tap("RecordAndPlayBtn");
+    auto& tune = rig.recorder().recordedNotes;
+    ASSERT_EQ(tune.size(), 3u);
+    EXPECT_FLOAT_EQ(tune.at(0).eventtime, 0);
+    EXPECT_NEAR(tune.at(1).eventtime, 0.8f, 2 * kFrame);
+}
+
 TEST_F(Recorder, AnEmptyRecordingLeavesNoTuneAndPlayRefuses)
 {
     rig.Tap("RecordAndPlayBtn");
@@ -165,6 +186,21 @@ TEST_F(Recorder, ReleaseFadesFollowTheInstrument)
         rig.Tap("PlayCurrentTuneBtn"); // stop
         rig.Frames(1);
     }
+}
+
+// A tune read back from storage may skip an index or carry an event kind other than press and
+// release: every event still plays in index order, the unknown one doing nothing, and the tune stays.
+TEST_F(Recorder, GapsAndUnknownEventsArePassedOver)
+{
+    const Tune tune = { { 0, { 1, 60, 0.0f } }, { 2, { 7, 62, 0.1f } }, { 5, { 0, 60, 0.2f } } };
+    rig.recorder().recordedNotes = tune;
+    PlayUntilFired(3);
+    rig.Seconds(0.1f);
+    EXPECT_EQ(rig.Voices(), std::vector<std::string> { "WhiteKey24" });
+    EXPECT_LT(rig.VoiceVolume(0), 1.0f) << "the release at index 5 was played";
+    rig.Seconds(0.6f);
+    EXPECT_EQ(rig.recorder().recordStatus, Status::stopped);
+    EXPECT_EQ(rig.recorder().recordedNotes, tune);
 }
 
 TEST_F(Recorder, PlaybackEndsHalfASecondAfterTheLastEvent)
