@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -308,23 +309,40 @@ TEST(CombineTracks, EqualTicksKeepTrackOrderAndDeltasBecomeMergedGaps)
     EXPECT_EQ(merged.DrumPrograms, (std::vector<std::uint8_t> { 0, 3 }));
 }
 
-TEST(CombineTracks, GeneratedSongKeepsEveryEventInOrder)
+// The merged order is defined as grouping by absolute time, groups in ascending time, each group in track
+// then file order; a stable sort of every event by absolute time gives exactly that.
+TEST(CombineTracks, MatchesGroupingByAbsoluteTime)
 {
     auto read = MidiFile::Read(smf::GeneratedSong(20000, 7, 30, 3));
     ASSERT_FALSE(read.is_error());
     auto& file = read.value();
-    std::size_t events = 0;
-    double longest = 0;
+    struct Expected {
+        double time;
+        MidiChannelEvent kind;
+        std::uint8_t channel, parameter1, parameter2;
+    };
+    std::vector<Expected> expected;
     for (auto const& track : file.Tracks()) {
-        events += track.EventCount();
-        longest = std::max(longest, track.TotalTime);
+        double time = 0;
+        for (auto const& event : track.MidiEvents)
+            expected.push_back({ time += event.deltaTime, event.midiChannelEvent, event.channel, event.parameter1, event.parameter2 });
     }
+    std::stable_sort(expected.begin(), expected.end(), [](auto const& a, auto const& b) { return a.time < b.time; });
+
     file.CombineTracks();
     auto& merged = file.Tracks()[0];
-    EXPECT_EQ(merged.EventCount(), events);
-    EXPECT_EQ(merged.TotalTime, longest);
-    for (auto const& event : merged.MidiEvents)
-        ASSERT_GE(event.deltaTime, 0);
+    ASSERT_EQ(merged.EventCount(), expected.size());
+    double time = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        auto& event = merged.MidiEvents[i];
+        time += event.deltaTime;
+        ASSERT_EQ(time, expected[i].time) << i;
+        ASSERT_EQ(event.midiChannelEvent, expected[i].kind) << i;
+        ASSERT_EQ(event.channel, expected[i].channel) << i;
+        ASSERT_EQ(event.parameter1, expected[i].parameter1) << i;
+        ASSERT_EQ(event.parameter2, expected[i].parameter2) << i;
+    }
+    EXPECT_EQ(merged.TotalTime, expected.back().time);
 }
 
 TEST(MidiFileTempo, TheTwoTempoPropertiesFollowEachOther)
