@@ -19,7 +19,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <iterator>
 
 namespace {
 
@@ -120,6 +119,7 @@ void RecordAndPlayPanel::PlayTuneButton()
         SetInteractable(saveLoadBtn, false);
         starttime = engine().Time();
         playBackEventCtr = 0;
+        m_lastPlayed.reset();
         playBackTuneLength = static_cast<int>(recordedNotes.size());
     }
     SetPlayButton();
@@ -159,14 +159,15 @@ void RecordAndPlayPanel::Update()
         return;
 
     currenttime = now - starttime;
-    // The events in index order, counted by position: a recorded tune's indexes run 0, 1, 2, … so this is
-    // its event playBackEventCtr, and a tune read back with a gap in its indexes still plays every event.
-    if (playBackEventCtr >= static_cast<int>(recordedNotes.size()))
+    // The next event is the first after the last one played: a recorded tune's indexes run 0, 1, 2, … so
+    // this is its event playBackEventCtr, and a tune read back with a gap in its indexes still plays every event.
+    auto next = m_lastPlayed ? recordedNotes.upper_bound(*m_lastPlayed) : recordedNotes.begin();
+    if (next == recordedNotes.end())
         return;
-    const RecordNotes& e = std::next(recordedNotes.begin(), playBackEventCtr)->second;
-    if (currenttime < e.eventtime)
+    if (currenttime < next->second.eventtime)
         return;
-    FireEvent(e);
+    FireEvent(next->second);
+    m_lastPlayed = next->first;
     ++playBackEventCtr;
     if (playBackEventCtr >= playBackTuneLength)
         StartFinishTask();

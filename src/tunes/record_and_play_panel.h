@@ -15,6 +15,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <optional>
 #include <string>
 
 class Keyboard;
@@ -87,4 +88,6 @@ private:
     void SetInteractable(const engine::WeakRef<engine::SceneObject>& button, bool on);
 
     engine::TaskId m_finishTask { 0 };
+    // The index of the event played last in this playback; none before the first.
+    std::optional<int> m_lastPlayed;
 };
