@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -56,6 +57,9 @@ protected:
         options.data_dir = m_dir.string();
         options.assets_dir = TASTIVO_ASSETS_DIR;
         options.font = widgets::fonts::kDefaultFontPath;
+        // The song catalogue's fetch at start goes to a closed loopback port, never off the machine.
+        options.config_file = (m_dir / "config.json").string();
+        std::ofstream(options.config_file) << R"({ "dynamodb": { "endpoint": "http://127.0.0.1:9" } })";
         auto created = app::App::Create(options);
         ASSERT_FALSE(created.is_error()) << created.error().message;
         m_app = created.release_value();
