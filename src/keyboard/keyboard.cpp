@@ -10,6 +10,7 @@
 #include "keyboard/piano_keys_audio.h"
 #include "platform/backend/automation.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/pointer_events.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/text.h"
@@ -298,8 +299,19 @@ void Keyboard::ReleaseKey(engine::SceneObject& _go)
     if (auto* mini = miniKeys.get())
         mini->ResetMiniKeysToNormal();
     ResetMainKeysToNormal();
-    Record(0, _go.name());
-    FadeOutReleasedKey(_go.name());
+    // The up event goes to the key where the press began, but after a slide that key was already
+    // released on the way out and the key under the mouse is the one still sounding: release that
+    // one, so that a mouse records and sounds the same sequence as a finger.
+    auto* under_mouse = KeyUnderMouse();
+    auto& released = under_mouse ? *under_mouse : _go;
+    Record(0, released.name());
+    FadeOutReleasedKey(released.name());
+}
+
+engine::SceneObject* Keyboard::KeyUnderMouse() const
+{
+    auto* hit = engine().pointers().ReceiverAt(engine().input().MousePosition());
+    return hit && hit->parent() == keysPanel.get() ? hit : nullptr;
 }
 
 void Keyboard::Exitkey(engine::SceneObject& _go)

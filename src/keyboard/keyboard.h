@@ -104,6 +104,7 @@ private:
     bool Guarded() const;
     bool TouchOrMouseButton() const;
     void Press(engine::SceneObject& key);
+    engine::SceneObject* KeyUnderMouse() const;
     void Record(int notevent, std::string_view key);
     void SetKeySprite(std::string_view key, const std::string& sprite);
     float WhiteKeyWidth() const;

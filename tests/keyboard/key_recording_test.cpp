@@ -39,7 +39,7 @@ TEST_F(KeyRecording, SlidingFingerStoresPressReleasePress)
     EXPECT_EQ(recorder->eventctr, 8);
 }
 
-TEST_F(KeyRecording, MouseReleaseIsStoredForTheKeyWhereThePressBegan)
+TEST_F(KeyRecording, MousePressSlideReleaseStoresTheSameSequenceAsAFinger)
 {
     pointers.MouseMove(rig.PointOn("WhiteKey20"));
     EXPECT_TRUE(recorder->recordedNotes.empty()) << "hovering records nothing";
@@ -50,7 +50,7 @@ TEST_F(KeyRecording, MouseReleaseIsStoredForTheKeyWhereThePressBegan)
         { 5, { 1, 60, 2.5f } },
         { 6, { 0, 60, 2.5f } },
         { 7, { 1, 61, 2.5f } },
-        { 8, { 0, 60, 2.5f } },
+        { 8, { 0, 61, 2.5f } }, // the key under the mouse, not the one where the press began
     };
     EXPECT_EQ(recorder->recordedNotes, expected);
 }

@@ -93,6 +93,7 @@ TEST_F(KeyTouch, MouseHoverDoesNothingAndPressSlideReleasePlaysLikeAFinger)
     EXPECT_EQ(rig.Sprite("miniwhitekey30"), rig.mini().sp_miniwhitekeynormal);
     rig.Frames(1);
     EXPECT_LT(rig.VoiceVolume(0), 1.0f) << "sliding off faded the first key";
+    EXPECT_LT(rig.VoiceVolume(1), 1.0f) << "the release faded the key under the mouse";
     pointers.MouseMove(rig.PointOn("WhiteKey26"));
     EXPECT_EQ(rig.Voices().size(), 2u) << "hovering after the release sounds nothing";
 }
