@@ -23,8 +23,21 @@ install_debian_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && { echo "all Debian packages present"; return 0; }
     echo "installing: ${missing[*]}"
-    as_root apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt_install "${missing[@]}"
+}
+
+# The caller's "|| fail" switches off set -e inside these functions, so every step that can fail
+# returns on its own.
+apt_install() {
+    as_root apt-get update -qq || return 1
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "$@"
+}
+
+install_npm_if_missing() {
+    # Debian's nodejs comes without npm; node builds that bundle npm conflict with Debian's npm package.
+    command -v npm >/dev/null && return 0
+    echo "installing: npm"
+    apt_install npm
 }
 
 install_node_packages() {
@@ -35,14 +48,15 @@ install_node_packages() {
         echo "node packages up to date"
         return 0
     fi
-    (cd "$TASTIVO_ROOT" && npm ci --no-audit --no-fund --loglevel=error)
+    install_npm_if_missing || return 1
+    (cd "$TASTIVO_ROOT" && npm ci --no-audit --no-fund --loglevel=error) || return 1
     cp "$TASTIVO_ROOT/package-lock.json" "$stamp"
 }
 
 build() {
     local jobs
     jobs=$(nproc)
-    cmake -S "$TASTIVO_ROOT" -B "$TASTIVO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$TASTIVO_ROOT" -B "$TASTIVO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
     cmake --build "$TASTIVO_BUILD" -j "$jobs"
 }
 
