@@ -73,7 +73,8 @@ PianoTopMenuIcons& BuildTopBar(engine::SceneObject& canvas, engine::Vec2 screen)
     bar.SetPivot({ 0, 0 });
     bar.SetSize({ screen.x, bar_h });
     bar.SetLocalPosition(shown);
-    bar.AddComponent<widgets::Image>("topbar_strip");
+    // Only the icons take touches: a finger on the bar's empty strip still reaches the keys below it.
+    bar.AddComponent<widgets::Image>("topbar_strip").SetRaycastTarget(false);
     auto& anim = bar.AddComponent<engine::Animator>();
     engine::Vec2 hidden { -screen.x, shown.y };
     anim.AddClip("PianoTopSlideIn", { .duration = 0.3f, .from_position = hidden, .to_position = shown, .active_at_start = true });

@@ -7,6 +7,7 @@
 #include "core/piano_top_menu_icons.h"
 #include "keyboard/instruments_menu.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/pointer_events.h"
 #include "platform/system/screen.h"
 #include "platform/widgets/image.h"
 
@@ -69,6 +70,29 @@ TEST_F(AppRig, StateSavedByAnEarlierRunIsInPlaceBeforeTheFirstFrame)
     EXPECT_EQ(dump["settings"]["KeyLabelsOn"], 1);
 }
 
+TEST_F(AppRig, ABrokenSettingsFileIsKeptAsideAndTheAppStartsEmpty)
+{
+    std::ofstream(m_dir / "settings.sqlite3") << "not a database, but a player's data all the same";
+    Start();
+    EXPECT_EQ(Dump()["settings"], nlohmann::json::object());
+    size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        kept += entry.path().filename().string().starts_with("settings.sqlite3.broken-");
+    EXPECT_EQ(kept, 1u);
+}
+
+TEST_F(AppRig, ASettingsFileThatCannotBeOpenedStopsTheStartWithItsName)
+{
+    app::Options options;
+    options.headless = true;
+    options.font = widgets::fonts::kDefaultFontPath;
+    options.data_dir = (m_dir / "not-a-folder").string();
+    std::ofstream(options.data_dir) << "a plain file where the data folder should be";
+    auto created = app::App::Create(options);
+    ASSERT_TRUE(created.is_error());
+    EXPECT_NE(created.error().message.find("not-a-folder"), std::string::npos) << created.error().message;
+}
+
 TEST_F(AppRig, EscapeQuitsAtOnceEvenWithPanelsAndDialogsOpen)
 {
     Start();
@@ -118,6 +142,15 @@ TEST_F(AppRig, ReselectingThePianoKeepsTheHighlightAndTheCloseButtonHidesTheMenu
     EXPECT_EQ(InstrumentsAndNotes::instrumentselected, INSTRUMENT_SELECTED::GrandPiano);
     Run("tap InstrumentsCloseButton\nwait 0.6\n");
     EXPECT_EQ(Engine().Find("InstrumentsPanel"), nullptr);
+}
+
+TEST_F(AppRig, TouchesOnTheBarsEmptyStripReachTheKeys)
+{
+    Start();
+    auto strip = Engine().Find("PianoTopMenuIcons")->WorldRect();
+    auto* target = Engine().pointers().ReceiverAt({ strip.right() - 5, strip.center().y });
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->name().starts_with("WhiteKey") || target->name().starts_with("BlackKey")) << target->name();
 }
 
 TEST_F(AppRig, TheTopBarHidesAndComesBack)
