@@ -6,6 +6,7 @@
 #include "core/prefshelper.h"
 #include "platform/store/settings_store.h"
 #include "platform/system/log.h"
+#include "platform/system/split.h"
 #include "songs/songs_data.h"
 
 #include <charconv>
@@ -106,26 +107,11 @@ std::string TuneString(const Tune& tune)
 
 // ---- the tune string: reading ----
 
-std::vector<std::string_view> SplitDroppingEmpty(std::string_view text, char separator)
-{
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(separator, start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-
 // The value of a "label:value" piece: the second part when split at ":"; the label itself is not checked.
 template<typename T>
 std::optional<T> FieldValue(std::string_view piece)
 {
-    auto parts = SplitDroppingEmpty(piece, ':');
+    auto parts = platform::SplitDroppingEmpty(piece, ":");
     if (parts.size() < 2)
         return std::nullopt;
     T value {};
@@ -139,7 +125,7 @@ std::optional<T> FieldValue(std::string_view piece)
 // without a value, a value that is not a number, or an event index given twice.
 std::optional<Tune> ParseTuneString(std::string_view text)
 {
-    auto pieces = SplitDroppingEmpty(text, ',');
+    auto pieces = platform::SplitDroppingEmpty(text, ",");
     if (pieces.size() % 4 != 0)
         return std::nullopt;
     Tune tune;

@@ -4,6 +4,7 @@
 #include "songs/songs_data.h"
 
 #include "platform/system/log.h"
+#include "platform/system/split.h"
 
 #include <charconv>
 #include <string_view>
@@ -18,20 +19,6 @@ bool IsStorable(const std::string& recno)
     return !recno.empty() && recno.find_first_of(":,") == std::string::npos;
 }
 
-std::vector<std::string_view> SplitDroppingEmpty(std::string_view text, std::string_view separators)
-{
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find_first_of(separators, start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
 
 std::optional<int> ParseInt(std::string_view text)
 {
@@ -64,7 +51,7 @@ std::string SongsData::GetLine(const RatingsDict& d)
 
 std::optional<RatingsDict> SongsData::GetDict(const std::string& f)
 {
-    std::vector<std::string_view> pieces = SplitDroppingEmpty(f, ":,");
+    std::vector<std::string_view> pieces = platform::SplitDroppingEmpty(f, ":,");
     if (pieces.size() % 2 != 0)
         return std::nullopt;
     RatingsDict dict;
