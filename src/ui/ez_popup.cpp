@@ -93,6 +93,15 @@ platform::ErrorOr<void> NavigateAction(engine::Engine&, const automation::Args& 
     return {};
 }
 
+// The registered facade; a message shown without one is lost, which the log says once.
+EZPopUp* Facade(const std::string& title)
+{
+    auto* instance = EZPopUp::Instance();
+    if (!instance)
+        platform::log::Once(platform::log::Level::Warning, "popup-no-facade", "no pop-up facade in the scene; dialog '" + title + "' not shown");
+    return instance;
+}
+
 }
 
 void EZPopUp::Awake()
@@ -110,27 +119,27 @@ void EZPopUp::Awake()
 
 void EZPopUp::Show(const std::string& title, const std::string& message)
 {
-    if (auto* instance = Instance())
+    if (auto* instance = Facade(title))
         instance->_Show(title, message);
 }
 
 void EZPopUp::Show(const std::string& title, const std::string& message, const std::string& button1Name, Action button1Callback)
 {
-    if (auto* instance = Instance())
+    if (auto* instance = Facade(title))
         instance->_Show(title, message, { button1Name }, { std::move(button1Callback) }, 1);
 }
 
 void EZPopUp::Show(const std::string& title, const std::string& message, const std::string& button1Name, const std::string& button2Name,
     Action button1Callback, Action button2Callback, int defaultButton)
 {
-    if (auto* instance = Instance())
+    if (auto* instance = Facade(title))
         instance->_Show(title, message, { button1Name, button2Name }, { std::move(button1Callback), std::move(button2Callback) }, defaultButton);
 }
 
 void EZPopUp::Show(const std::string& title, const std::string& message, const std::string& button1Name, const std::string& button2Name,
     const std::string& button3Name, Action button1Callback, Action button2Callback, Action button3Callback, int defaultButton)
 {
-    if (auto* instance = Instance())
+    if (auto* instance = Facade(title))
         instance->_Show(title, message, { button1Name, button2Name, button3Name },
             { std::move(button1Callback), std::move(button2Callback), std::move(button3Callback) }, defaultButton);
 }
