@@ -24,16 +24,16 @@ namespace {
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-// How far right of its anchor's centre a black key sits, in white-key widths, by the black key's
-// pitch class (C#, D#, F#, G#, A#). The divisors are the layout's own, not rounder fractions.
-float BlackKeyOffset(int midi_note)
+// A black key sits right of its anchor's centre by the white-key width divided by this, by the black
+// key's pitch class (C#, D#, F#, G#, A#). The divisors are the layout's own, not rounder fractions.
+float BlackKeyDivisor(int midi_note)
 {
     switch (midi_note % 12) {
-    case 1: return 1 / 2.5f;
-    case 3: return 1 / 1.6666f;
-    case 6: return 1 / 2.5f;
-    case 8: return 0.5f;
-    default: return 1 / 1.6666f; // A#
+    case 1: return 2.5f;
+    case 3: return 1.6666f;
+    case 6: return 2.5f;
+    case 8: return 2.0f;
+    default: return 1.6666f; // A#
     }
 }
 
@@ -69,15 +69,15 @@ void Keyboard::CollectKeys()
             continue;
         int note = MidiFuncs::ConvertPianoKeysToMidiNo(child->name());
         auto* anchor = panel->FindChild(MidiFuncs::ConvertMidiNoteNoToPianoKey(note - 1));
-        float offset = BlackKeyOffset(note);
-        // A#0 has no C below it on the keyboard: it sits centred on the border of A0 and B0, that is
-        // half a width left of B0's centre.
+        float divisor = BlackKeyDivisor(note);
+        // A#0 is the one exception: it sits centred on the border between A0 and B0, half a white key
+        // left of B0's centre.
         if (child->name() == "BlackKey1") {
             anchor = panel->FindChild("WhiteKey2");
-            offset = -0.5f;
+            divisor = -2.0f;
         }
         if (anchor)
-            m_blackKeys.push_back({ child.get(), anchor, offset });
+            m_blackKeys.push_back({ child.get(), anchor, divisor });
     }
     for (auto* key : m_whiteKeys)
         if (auto* image = key->GetComponent<widgets::Image>())
@@ -133,7 +133,7 @@ void Keyboard::ReposBlackKeys()
 {
     float w = WhiteKeyWidth();
     for (auto& black : m_blackKeys)
-        RePosBlackKey(*black.key, black.anchor->local_position().x + w * black.offset_in_widths);
+        RePosBlackKey(*black.key, black.anchor->local_position().x + w / black.divisor);
 }
 
 void Keyboard::RePosBlackKey(engine::SceneObject& bp, float xpos) { bp.SetLocalPosition({ xpos, bp.local_position().y }); }

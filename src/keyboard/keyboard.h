@@ -95,7 +95,7 @@ private:
     struct BlackKey {
         engine::SceneObject* key;
         engine::SceneObject* anchor; // the white key a semitone below
-        float offset_in_widths;      // how far right of the anchor's centre, in white-key widths
+        float divisor;               // the white-key width over this is the offset from the anchor's centre
     };
 
     // Collects the keys of the panel once: white keys in child order, black keys with their anchors.

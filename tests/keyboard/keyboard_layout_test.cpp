@@ -81,7 +81,7 @@ TEST(KeyboardLayout, WhiteKeysTouchEdgeToEdgeAndBlackKeysSitOnTheirAnchors)
         { "BlackKey36", "WhiteKey50", w / 1.6666f }, // A#7
     };
     for (auto& c : cases)
-        EXPECT_NEAR(LocalX(rig, c.black), LocalX(rig, c.anchor) + c.offset, 1e-3) << c.black;
+        EXPECT_FLOAT_EQ(LocalX(rig, c.black), LocalX(rig, c.anchor) + c.offset) << c.black;
     EXPECT_FLOAT_EQ(LocalX(rig, "BlackKey1"), w) << "on the border between the first two white keys";
 }
 
