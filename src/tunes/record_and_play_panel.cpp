@@ -19,7 +19,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace {
 
 widgets::Text* ChildText(engine::SceneObject& button)
