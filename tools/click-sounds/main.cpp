@@ -31,7 +31,7 @@ struct ClickRecipe {
     std::vector<Partial> partials;
     double noise_amplitude;
     double noise_decay_seconds;
-    double peak; // normalised peak level, below full scale
+    double peak; // normalised peak level, near the piano samples' (about 0.3): a click is heard, not startling
 };
 
 std::vector<float> Render(const ClickRecipe& recipe)
@@ -65,8 +65,8 @@ std::vector<float> Render(const ClickRecipe& recipe)
 const std::vector<ClickRecipe>& Recipes()
 {
     static const std::vector<ClickRecipe> recipes {
-        { "icon_click", 0.045, 0.0004, { { 1850, 1.0, 0.007 }, { 3120, 0.45, 0.004 }, { 5400, 0.15, 0.002 } }, 0.35, 0.0015, 0.7 },
-        { "record_click", 0.08, 0.0015, { { 720, 1.0, 0.016 }, { 1260, 0.5, 0.009 }, { 2350, 0.15, 0.004 } }, 0.2, 0.003, 0.55 },
+        { "icon_click", 0.045, 0.0004, { { 1850, 1.0, 0.007 }, { 3120, 0.45, 0.004 }, { 5400, 0.15, 0.002 } }, 0.35, 0.0015, 0.3 },
+        { "record_click", 0.08, 0.0015, { { 720, 1.0, 0.016 }, { 1260, 0.5, 0.009 }, { 2350, 0.15, 0.004 } }, 0.2, 0.003, 0.25 },
     };
     return recipes;
 }
