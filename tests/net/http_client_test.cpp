@@ -118,6 +118,20 @@ TEST(HttpClient, CancelledRequestNeverCallsBack)
     EXPECT_TRUE(http.Idle());
 }
 
+TEST(HttpClient, SignedRequestWithoutCredentialsIsNotSent)
+{
+    LoopbackHttpServer server([](const ReceivedRequest&) { return Reply { 200, "ok" }; });
+    HttpClient http;
+    std::optional<HttpResponse> response;
+    platform::net::HttpRequest request { "POST", server.Url("/") };
+    request.signing = platform::net::AwsSigning { "us-east-1", "dynamodb", "", "" };
+    http.Start(std::move(request), [&](HttpResponse r) { response = std::move(r); });
+    EXPECT_FALSE(response) << "the failure still arrives through Pump()";
+    ASSERT_TRUE(test_support::PumpUntil(http, [&] { return response.has_value(); }));
+    EXPECT_EQ(response->outcome, HttpOutcome::ProcessingFailed);
+    EXPECT_TRUE(server.requests().empty());
+}
+
 TEST(HttpClient, DelayedStartWaitsItsTurn)
 {
     LoopbackHttpServer server([](const ReceivedRequest&) { return Reply { 200, "ok" }; });

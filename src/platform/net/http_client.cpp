@@ -102,6 +102,14 @@ RequestId HttpClient::Start(HttpRequest request, HttpCallback callback, std::chr
 void HttpClient::Begin(std::unique_ptr<Transfer> transfer)
 {
     const HttpRequest& request = transfer->request;
+    // A request that must be signed but has no credentials would only be refused by the service; it is
+    // not sent at all, so an unconfigured app never talks to the network.
+    if (request.signing && (request.signing->access_key_id.empty() || request.signing->secret_access_key.empty())) {
+        transfer->response.outcome = HttpOutcome::ProcessingFailed;
+        transfer->response.error = "no credentials configured for a signed request; not sent";
+        m_finished.push_back(std::move(transfer));
+        return;
+    }
     CURL* easy = curl_easy_init();
     transfer->easy = easy;
     transfer->max_body = m_options.max_body_bytes;
