@@ -292,7 +292,7 @@ void Keyboard::Press(engine::SceneObject& key)
     PlayPressedKey(name, Globals::currentInstrumentVolume);
 }
 
-void Keyboard::ReleaseKey(engine::SceneObject& _go)
+void Keyboard::ReleaseKey(engine::SceneObject& /*_go*/)
 {
     if (Guarded() || engine().input().TouchCount() > 0)
         return;
@@ -301,11 +301,13 @@ void Keyboard::ReleaseKey(engine::SceneObject& _go)
     ResetMainKeysToNormal();
     // The up event goes to the key where the press began, but after a slide that key was already
     // released on the way out and the key under the mouse is the one still sounding: release that
-    // one, so that a mouse records and sounds the same sequence as a finger.
+    // one, so that a mouse records and sounds the same sequence as a finger. With no key under the
+    // mouse, the mouse has left the keyboard and its way out released the last key already.
     auto* under_mouse = KeyUnderMouse();
-    auto& released = under_mouse ? *under_mouse : _go;
-    Record(0, released.name());
-    FadeOutReleasedKey(released.name());
+    if (!under_mouse)
+        return;
+    Record(0, under_mouse->name());
+    FadeOutReleasedKey(under_mouse->name());
 }
 
 engine::SceneObject* Keyboard::KeyUnderMouse() const

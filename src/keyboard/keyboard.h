@@ -75,6 +75,7 @@ public:
     // --- pointer handlers (the key object is the argument; its name is the key name)
     void PlayKeyDown(engine::SceneObject& _go);
     void PlayKeyEnter(engine::SceneObject& _go);
+    // Releases the key under the mouse: after a slide that is not _go, and off the keyboard it is none.
     void ReleaseKey(engine::SceneObject& _go);
     void Exitkey(engine::SceneObject& _go);
     void PlayPressedKey(std::string_view _key, float _vol);

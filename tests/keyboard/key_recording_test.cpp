@@ -55,6 +55,24 @@ TEST_F(KeyRecording, MousePressSlideReleaseStoresTheSameSequenceAsAFinger)
     EXPECT_EQ(recorder->recordedNotes, expected);
 }
 
+TEST_F(KeyRecording, MouseReleasedOffTheKeyboardStoresNoSecondRelease)
+{
+    pointers.MouseDown(rig.PointOn("WhiteKey24"));
+    pointers.MouseMove(rig.PointOn("BlackKey17"));
+    // Onto the mini keyboard above the keys, where the button comes up.
+    auto off_the_keys = rig.Object("miniKeysPanel").WorldRect().center();
+    pointers.MouseMove(off_the_keys);
+    pointers.MouseUp(off_the_keys);
+    const Tune expected {
+        { 5, { 1, 60, 2.5f } },
+        { 6, { 0, 60, 2.5f } },
+        { 7, { 1, 61, 2.5f } },
+        { 8, { 0, 61, 2.5f } },
+    };
+    EXPECT_EQ(recorder->recordedNotes, expected) << "the way off the keyboard released the last key already";
+    EXPECT_EQ(recorder->eventctr, 9);
+}
+
 TEST_F(KeyRecording, NothingIsStoredUnlessRecording)
 {
     for (auto status : { RecordAndPlayPanel::RecordStatus::stopped, RecordAndPlayPanel::RecordStatus::playback }) {
