@@ -1,5 +1,5 @@
 // The main keyboard component. Sections: key collection and start-up, layout, resizing, information
-// panel, pointer handlers, lighting by name, dump.
+// panel, pointer handlers, lighting by name, one key's look, dump.
 
 #include "keyboard/keyboard.h"
 
@@ -85,6 +85,10 @@ void Keyboard::CollectKeys()
     for (auto& black : m_blackKeys)
         if (auto* image = black.key->GetComponent<widgets::Image>())
             m_keyImages.push_back(image);
+    m_imageByNote.fill(nullptr);
+    for (auto* image : m_keyImages)
+        if (int note = MidiFuncs::ConvertPianoKeysToMidiNo(image->object().name()); note >= 0)
+            m_imageByNote[static_cast<size_t>(note - MidiFuncs::kLowestNote)] = image;
 }
 
 // --- layout
@@ -274,20 +278,7 @@ void Keyboard::PlayKeyEnter(engine::SceneObject& _go)
 void Keyboard::Press(engine::SceneObject& key)
 {
     const auto& name = key.name();
-    auto* mini = miniKeys.get();
-    auto* image = key.GetComponent<widgets::Image>();
-    if (Contains(name, "White")) {
-        if (mini)
-            mini->HiliteWhiteMiniKey(name, true);
-        if (image)
-            image->SetSprite(sp_whitepressed);
-    }
-    if (Contains(name, "Black")) {
-        if (mini)
-            mini->HiliteBlackMiniKey(name, true);
-        if (image)
-            image->SetSprite(sp_blackpressed);
-    }
+    ShowKey(name, key.GetComponent<widgets::Image>(), true, sp_whitepressed, sp_blackpressed);
     Record(1, name);
     PlayPressedKey(name, Globals::currentInstrumentVolume);
 }
@@ -321,20 +312,7 @@ void Keyboard::Exitkey(engine::SceneObject& _go)
     if (Guarded() || !TouchOrMouseButton())
         return;
     const auto& name = _go.name();
-    auto* mini = miniKeys.get();
-    auto* image = _go.GetComponent<widgets::Image>();
-    if (Contains(name, "White")) {
-        if (mini)
-            mini->HiliteWhiteMiniKey(name, false);
-        if (image)
-            image->SetSprite(sp_whitenormal);
-    }
-    if (Contains(name, "Black")) {
-        if (mini)
-            mini->HiliteBlackMiniKey(name, false);
-        if (image)
-            image->SetSprite(sp_blacknormal);
-    }
+    ShowKey(name, _go.GetComponent<widgets::Image>(), false, sp_whitenormal, sp_blacknormal);
     Record(0, name);
     FadeOutReleasedKey(name);
 }
@@ -375,44 +353,34 @@ void Keyboard::FadeOutReleasedKey(std::string_view _key)
 
 // --- lighting by name
 
-void Keyboard::HiliteKeyForSongPlay(std::string_view key)
+void Keyboard::HiliteKeyForSongPlay(std::string_view key) { ShowKey(key, KeyImage(key), true, sp_whitehilite, sp_blackkeyhilite); }
+
+void Keyboard::ResetKeyForSongPlay(std::string_view key) { ShowKey(key, KeyImage(key), false, sp_whitenormal, sp_blacknormal); }
+
+// --- one key's look
+
+void Keyboard::ShowKey(std::string_view name, widgets::Image* image, bool mini_lit, const std::string& white_sprite,
+    const std::string& black_sprite)
 {
     auto* mini = miniKeys.get();
-    if (Contains(key, "White")) {
+    if (Contains(name, "White")) {
         if (mini)
-            mini->HiliteWhiteMiniKey(key, true);
-        SetKeySprite(key, sp_whitehilite);
+            mini->HiliteWhiteMiniKey(name, mini_lit);
+        if (image)
+            image->SetSprite(white_sprite);
     }
-    if (Contains(key, "Black")) {
+    if (Contains(name, "Black")) {
         if (mini)
-            mini->HiliteBlackMiniKey(key, true);
-        SetKeySprite(key, sp_blackkeyhilite);
+            mini->HiliteBlackMiniKey(name, mini_lit);
+        if (image)
+            image->SetSprite(black_sprite);
     }
 }
 
-void Keyboard::ResetKeyForSongPlay(std::string_view key)
+widgets::Image* Keyboard::KeyImage(std::string_view key) const
 {
-    auto* mini = miniKeys.get();
-    if (Contains(key, "White")) {
-        if (mini)
-            mini->HiliteWhiteMiniKey(key, false);
-        SetKeySprite(key, sp_whitenormal);
-    }
-    if (Contains(key, "Black")) {
-        if (mini)
-            mini->HiliteBlackMiniKey(key, false);
-        SetKeySprite(key, sp_blacknormal);
-    }
-}
-
-void Keyboard::SetKeySprite(std::string_view key, const std::string& sprite)
-{
-    auto* panel = keysPanel.get();
-    if (!panel)
-        return;
-    if (auto* object = panel->FindChild(key))
-        if (auto* image = object->GetComponent<widgets::Image>())
-            image->SetSprite(sprite);
+    int note = MidiFuncs::ConvertPianoKeysToMidiNo(key);
+    return note < 0 ? nullptr : m_imageByNote[static_cast<size_t>(note - MidiFuncs::kLowestNote)];
 }
 
 // --- queries and dump

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,11 +108,16 @@ private:
     void Press(engine::SceneObject& key);
     engine::SceneObject* KeyUnderMouse() const;
     void Record(int notevent, std::string_view key);
-    void SetKeySprite(std::string_view key, const std::string& sprite);
+    // A key's image gets its family's sprite (white or black, by its name) and its mini key is lit or not.
+    void ShowKey(std::string_view name, widgets::Image* image, bool mini_lit, const std::string& white_sprite,
+        const std::string& black_sprite);
+    // The image of a key by name, without a search; null for a name that is no key name.
+    widgets::Image* KeyImage(std::string_view key) const;
     float WhiteKeyWidth() const;
     bool LabelsShown() const;
 
     std::vector<engine::SceneObject*> m_whiteKeys;
     std::vector<BlackKey> m_blackKeys;
     std::vector<widgets::Image*> m_keyImages; // white keys, then black keys
+    std::array<widgets::Image*, 88> m_imageByNote {}; // by MIDI note number - 21
 };
