@@ -24,7 +24,7 @@ public:
     enum class LastTuneAction { Recorded = 0, Loaded = 1 };
 
     static constexpr int kSlots = 10;
-    // A name must be longer than this and hold no blank.
+    // A name needs at least this many characters and no blank.
     static constexpr size_t kMinNameLength = 4;
     static constexpr int kMaxNameLength = 15;
 
