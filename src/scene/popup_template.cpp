@@ -12,24 +12,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace scene {
 
 namespace {
 
-// Spaces the active buttons evenly across the row, so one, two or three buttons sit centred.
+// Spaces the shown buttons evenly across the row, so one, two or three buttons sit centred. A dialog
+// shows its buttons when it is created, before its first frame, and never changes them, so the row is
+// laid out once.
 class PopupButtonRow : public engine::Component {
 public:
-    void Update() override
+    void Start() override
     {
-        std::vector<engine::SceneObject*> shown;
+        size_t shown = 0;
+        for (const auto& child : object().children())
+            shown += child->active_self() ? 1 : 0;
+        float width = object().size().x;
+        float slot = width / static_cast<float>(std::max<size_t>(shown, 1));
+        float i = 0;
         for (const auto& child : object().children())
             if (child->active_self())
-                shown.push_back(child.get());
-        float slot = object().size().x / static_cast<float>(std::max<size_t>(shown.size(), 1));
-        for (size_t i = 0; i < shown.size(); ++i)
-            shown[i]->SetLocalPosition({ slot * (static_cast<float>(i) + 0.5f) - object().size().x / 2, 0 });
+                child->SetLocalPosition({ slot * (i++ + 0.5f) - width / 2, 0 });
     }
 };
 

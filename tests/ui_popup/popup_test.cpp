@@ -168,6 +168,24 @@ TEST_F(Popups, CentrePressesTheSelectedButtonOnly)
     EXPECT_EQ(pressed, std::vector<int> { 2 });
 }
 
+TEST_F(Popups, TheShownButtonsSitSideBySideCentredInTheirRow)
+{
+    EZPopUp::Show("One", "one button");
+    EZPopUp::Show("Two", "two buttons", "A", "B", nullptr, nullptr, 1);
+    EZPopUp::Show("Three", "three buttons", "A", "B", "C", nullptr, nullptr, nullptr, 1);
+    RunFor(0.5f);
+    auto x = [&](size_t dialog, int n) {
+        auto* button = engine->Find("EZPopup")->child(dialog)->FindDescendant("Button" + std::to_string(n));
+        return button->local_position().x;
+    };
+    EXPECT_FLOAT_EQ(x(0, 1), 0);
+    EXPECT_FLOAT_EQ(x(1, 1), -x(1, 2));
+    EXPECT_LT(x(1, 1), 0);
+    EXPECT_LT(x(2, 1), x(2, 2));
+    EXPECT_FLOAT_EQ(x(2, 2), 0);
+    EXPECT_FLOAT_EQ(x(2, 3), -x(2, 1));
+}
+
 TEST_F(Popups, BackClosesWithoutACallback)
 {
     int runs = 0;
