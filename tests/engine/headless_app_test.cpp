@@ -94,6 +94,12 @@ TEST_F(HeadlessApp, BadLinesStopTheRunWithTheirLineNumber)
         { "\n\ntap NoSuchObject\n", "line 3: no active object named 'NoSuchObject'" },
         { "touch-down 1 10\n", "line 1: usage: touch-down" },
         { "key space\n", "line 1: unknown key" },
+        // Values no count or id can hold stop the run instead of being converted.
+        { "frames nan\n", "line 1: expected a non-negative number" },
+        { "frames 1e20\n", "line 1: too many frames" },
+        { "wait inf\n", "line 1: expected a non-negative number" },
+        { "touch-down nan 10 10\n", "line 1: not a number" },
+        { "touch-up 1e30\n", "line 1: not a pointer id" },
     };
     for (auto& c : cases) {
         auto run = RunApp("--headless --script " + WriteScript(c.script));

@@ -5,6 +5,7 @@
 #include "platform/widgets/text.h"
 
 #include <charconv>
+#include <cmath>
 #include <map>
 
 namespace automation {
@@ -81,7 +82,9 @@ platform::ErrorOr<float> ParseNumber(const std::string& text)
 {
     float value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
+    // "nan" and "inf" parse as floats, but no argument means either, and converting them (or anything
+    // beyond float's range) to a count or an id is undefined.
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return platform::Error { "not a number: '" + text + "'" };
     return value;
 }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace backend {
@@ -24,6 +25,9 @@ platform::ErrorOr<std::int64_t> ParseId(const std::string& text)
     auto number = automation::ParseNumber(text);
     if (number.is_error())
         return number.error();
+    // 2^63 is exact in float; ids at or beyond it would overflow the conversion.
+    if (std::fabs(number.value()) >= 0x1p63f)
+        return platform::Error { "not a pointer id: '" + text + "'" };
     return static_cast<std::int64_t>(number.value());
 }
 
@@ -120,8 +124,11 @@ platform::ErrorOr<void> HeadlessBackend::RunLine(const std::string& line)
         auto value = automation::ParseNumber(args[0]);
         if (value.is_error() || value.value() < 0)
             return platform::Error { "expected a non-negative number, got '" + args[0] + "'" };
-        int count = verb == "frames" ? static_cast<int>(value.value()) : static_cast<int>(std::lround(value.value() / m_step));
-        StepFrames(count);
+        double frames = verb == "frames" ? std::floor(value.value()) : std::round(value.value() / m_step);
+        // Checked before the conversion, which is undefined for a count beyond int.
+        if (frames > std::numeric_limits<int>::max())
+            return platform::Error { "too many frames: '" + args[0] + "'" };
+        StepFrames(static_cast<int>(frames));
         return {};
     }
     if (verb == "touch-down" || verb == "touch-move") {
