@@ -5,7 +5,6 @@
 #include "keyboard/keyboard.h"
 #include "keyboard/piano_keys_audio.h"
 #include "platform/backend/automation.h"
-#include "platform/engine/animator.h"
 #include "scene/panel_slide.h"
 #include "platform/engine/scene_object.h"
 #include "platform/widgets/button.h"
@@ -96,15 +95,7 @@ RecordAndPlayPanel& BuildRecordPanel(engine::SceneObject& canvas, engine::Vec2 s
     engine::Vec2 size { std::round(screen.x * 0.72f), std::round(screen.y * 0.15f) };
     engine::Vec2 shown { std::round((screen.x - size.x) / 2), screen.y - size.y - std::round(screen.y * 0.01f) };
     engine::Vec2 hidden { shown.x, screen.y + 4 };
-    auto& panel = canvas.AddChild("RecordPanel");
-    panel.SetPivot({ 0, 0 });
-    panel.SetSize(size);
-    panel.SetLocalPosition(hidden);
-    panel.SetActive(false);
-    panel.AddComponent<widgets::Image>(kPanelSprite);
-    auto& animator = panel.AddComponent<engine::Animator>();
-    animator.AddClip("RecordPanelSlideIn", PanelSlide(hidden, shown, true));
-    animator.AddClip("RecordPanelSlideOut", PanelSlide(shown, hidden, false));
+    auto [panel, animator] = AddSlidingPanel(canvas, "RecordPanel", kPanelSprite, size, shown, hidden, "RecordPanelSlideIn", "RecordPanelSlideOut");
 
     // Four buttons in a row, centred on the panel's middle line: record and play wider than the others.
     auto& row = panel.AddChild("RecordPanelButtons");

@@ -3,7 +3,6 @@
 #include "scene/slots_panel_scene.h"
 
 #include "platform/backend/automation.h"
-#include "platform/engine/animator.h"
 #include "scene/panel_slide.h"
 #include "platform/engine/scene_object.h"
 #include "platform/widgets/button.h"
@@ -82,15 +81,7 @@ SaveLoadTunesPanel& BuildSlotsPanel(engine::SceneObject& canvas, engine::Vec2 sc
     engine::Vec2 size { std::round(screen.x * 0.64f), std::round(screen.y * 0.8f) };
     engine::Vec2 shown { std::round((screen.x - size.x) / 2), std::round((screen.y - size.y) / 2) };
     engine::Vec2 hidden { shown.x, -size.y - 4 };
-    auto& panel = canvas.AddChild("SlotsPanel");
-    panel.SetPivot({ 0, 0 });
-    panel.SetSize(size);
-    panel.SetLocalPosition(hidden);
-    panel.SetActive(false);
-    panel.AddComponent<widgets::Image>(kPanelSprite);
-    auto& animator = panel.AddComponent<engine::Animator>();
-    animator.AddClip("SongsPanelSlideIn", PanelSlide(hidden, shown, true));
-    animator.AddClip("SongsPanelSlideOut", PanelSlide(shown, hidden, false));
+    auto [panel, animator] = AddSlidingPanel(canvas, "SlotsPanel", kPanelSprite, size, shown, hidden, "SongsPanelSlideIn", "SongsPanelSlideOut");
 
     auto& slots = panel.AddComponent<SaveLoadTunesPanel>();
     slots.animator = &animator;
