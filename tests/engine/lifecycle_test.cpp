@@ -152,6 +152,25 @@ TEST_F(EngineTest, TimedRemovalLandsOnTheFirstFrameAtOrPastItsTime)
     EXPECT_EQ(frames, 12);
 }
 
+TEST_F(EngineTest, TimedWorkKeepsItsFrameHoursIntoARun)
+{
+    auto& owner = engine.CreateObject("o").AddComponent<Recorder>("o");
+    auto& dialog = engine.CreateObject("dialog");
+    engine.Boot();
+    engine.Step(10000); // close to three hours: the clock's float value has a resolution of about 1 ms here
+    bool done = false;
+    owner.StartDelayed(0.2f, [&] { done = true; });
+    engine.Remove(dialog, 0.2f);
+    int frames = 0;
+    while (!done) {
+        engine.Step(1 / 60.f);
+        ++frames;
+        ASSERT_LT(frames, 100);
+    }
+    EXPECT_EQ(frames, 12);
+    EXPECT_EQ(engine.Find("dialog"), nullptr) << "removed in the same frame as the work";
+}
+
 TEST_F(EngineTest, TasksRunEveryFrameAndEndWithTheirObject)
 {
     auto& object = engine.CreateObject("voice");

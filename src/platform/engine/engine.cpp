@@ -189,7 +189,7 @@ void Engine::Remove(SceneObject& object, float delay)
     if (delay <= 0)
         m_removal_queue.emplace_back(&object);
     else
-        m_timed_removals.push_back({ &object, static_cast<float>(m_time_exact + delay) });
+        m_timed_removals.push_back({ &object, m_time_exact + delay });
 }
 
 void Engine::RemoveNow(SceneObject& object)
@@ -250,7 +250,7 @@ TaskId Engine::StartTask(Component& owner, std::function<bool()> step)
 TaskId Engine::StartDelayed(Component& owner, float delay, std::function<void()> work)
 {
     auto id = m_next_task_id++;
-    m_tasks.push_back({ id, &owner.object(), nullptr, std::move(work), static_cast<float>(m_time_exact + delay) });
+    m_tasks.push_back({ id, &owner.object(), nullptr, std::move(work), m_time_exact + delay });
     return id;
 }
 

@@ -120,7 +120,9 @@ private:
         WeakRef<SceneObject> owner;
         std::function<bool()> step;
         std::function<void()> delayed_work;
-        float due_time;
+        // Due times are kept in the clock's own double precision: rounded to float, a due time hours into a
+        // run moves by up to a millisecond, enough to land the work a frame late.
+        double due_time;
     };
     struct ComponentEntry {
         WeakRef<SceneObject> object;
@@ -128,7 +130,7 @@ private:
     };
     struct TimedRemoval {
         WeakRef<SceneObject> object;
-        float due_time;
+        double due_time;
     };
 
     void OnComponentAttached(Component& component);
