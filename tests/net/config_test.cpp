@@ -79,6 +79,8 @@ TEST_F(ConfigTest, BadInputIsAnError)
              R"({"dynamodb": "http://elsewhere"})",
              R"({"http": {"max_body_bytes": -1}})",
              R"({"http": {"max_redirects": "five"}})",
+             R"({"http": {"max_redirects": 4294967297}})",
+             R"({"http": {"max_body_bytes": 18446744073709551615}})",
          }) {
         auto config = platform::LoadConfig(Write(text), Environment({ { "TASTIVO_DYNAMODB_TABLE", "other" } }));
         EXPECT_TRUE(config.is_error()) << text;

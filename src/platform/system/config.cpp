@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <utility>
 
@@ -39,19 +40,23 @@ void ApplyEnvironment(nlohmann::json& document, const EnvironmentLookup& environ
     }
 }
 
-// Reads one typed value; a value of the wrong type is an error that names it.
+// Reads one typed value; a value of the wrong type, or a number the field cannot hold, is an error that
+// names it.
 template<typename T>
 ErrorOr<void> Read(const nlohmann::json& document, const char* pointer, T& into)
 {
     nlohmann::json::json_pointer at(pointer);
     const nlohmann::json value = document.contains(at) ? document.at(at) : nlohmann::json();
     bool fits = false;
-    if constexpr (std::is_same_v<T, std::string>)
+    if constexpr (std::is_same_v<T, std::string>) {
         fits = value.is_string();
-    else
-        fits = value.is_number_integer() && value.template get<long long>() >= 0;
+    } else if (value.is_number_integer()) {
+        // The library would narrow silently: 4294967297 redirects would become 1.
+        auto number = value.template get<long long>();
+        fits = number >= 0 && static_cast<unsigned long long>(number) <= static_cast<unsigned long long>(std::numeric_limits<T>::max());
+    }
     if (!fits)
-        return Error { std::string("configuration value ") + pointer + (value.is_null() ? " is missing" : " has the wrong type") };
+        return Error { std::string("configuration value ") + pointer + (value.is_null() ? " is missing" : " has the wrong type or is out of range") };
     into = value.template get<T>();
     return {};
 }
