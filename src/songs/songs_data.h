@@ -18,7 +18,6 @@ public:
 
     void Set(const std::string& recno, int rating);
     std::optional<int> Get(const std::string& recno) const;
-    bool ContainsKey(const std::string& recno) const { return Get(recno).has_value(); }
     size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
     void clear() { m_entries.clear(); }
