@@ -101,6 +101,25 @@ TEST(Animator, NamedClipMovesAndFadesItsObject)
     EXPECT_FALSE(animator.IsPlaying());
 }
 
+TEST(Animator, HandlersAfterOneThatPlaysTheNextClipHearTheClipThatEnded)
+{
+    engine::Engine engine;
+    auto& animator = engine.CreateObject("panel").AddComponent<engine::Animator>();
+    animator.AddClip("SlideIn", { .duration = 0.1f, .from_alpha = 0.f, .to_alpha = 1.f });
+    animator.AddClip("Pulse", { .duration = 0.1f, .from_alpha = 1.f, .to_alpha = 0.5f });
+    std::vector<std::string> heard;
+    animator.finished.Subscribe([&](const std::string& name) {
+        if (name == "SlideIn")
+            animator.Play("Pulse");
+    });
+    animator.finished.Subscribe([&](const std::string& name) { heard.push_back(name); });
+    engine.Boot();
+    animator.Play("SlideIn");
+    for (int i = 0; i < 20; ++i)
+        engine.Step(1 / 60.f);
+    EXPECT_EQ(heard, (std::vector<std::string> { "SlideIn", "Pulse" }));
+}
+
 TEST(Button, ClickCallsHandlersUnlessNotInteractable)
 {
     engine::Engine engine;

@@ -48,7 +48,10 @@ void Animator::Advance(float now)
     m_playing = false;
     if (clip.active_at_end)
         object().SetActive(*clip.active_at_end);
-    finished.Invoke(m_current);
+    // A handler may play the next clip, which changes m_current; the handlers after it still hear the
+    // name of the clip that ended.
+    const std::string ended = m_current;
+    finished.Invoke(ended);
 }
 
 void Animator::Apply(const AnimationClip& clip, float t)

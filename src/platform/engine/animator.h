@@ -1,8 +1,8 @@
 #pragma once
 // Named animation clips: a panel slides in by Play("SongsPanelSlideIn"). The clips themselves are scene
-// content; the animator only evaluates them. A clip moves its object between two local positions and/or
-// fades its group alpha between two values, eased, over its duration. Playing a clip applies its first
-// value at once; the engine advances it once per frame after the tasks.
+// content; the animator only evaluates them. A clip moves its object between two local positions (eased
+// out) and/or fades its group alpha between two values (linearly) over its duration. Playing a clip
+// applies its first value at once; the engine advances it once per frame after the tasks.
 
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
