@@ -120,6 +120,25 @@ TEST(Animator, HandlersAfterOneThatPlaysTheNextClipHearTheClipThatEnded)
     EXPECT_EQ(heard, (std::vector<std::string> { "SlideIn", "Pulse" }));
 }
 
+TEST(Animator, TwoAnimatorsOnOneObjectBothPlay)
+{
+    engine::Engine engine;
+    auto& panel = engine.CreateObject("panel");
+    auto& fade = panel.AddComponent<engine::Animator>();
+    auto& slide = panel.AddComponent<engine::Animator>();
+    fade.AddClip("FadeIn", { .duration = 0.5f, .from_alpha = 0.f, .to_alpha = 1.f });
+    slide.AddClip("SlideIn", { .duration = 0.5f, .from_position = engine::Vec2 { 0, 1000 }, .to_position = engine::Vec2 { 0, 200 } });
+    engine.Boot();
+    fade.Play("FadeIn");
+    slide.Play("SlideIn");
+    engine.Step(0.25f);
+    EXPECT_NEAR(panel.group_alpha(), 0.5f, 1e-5);
+    EXPECT_LT(panel.local_position().y, 1000) << "the slide advanced";
+    engine.Step(0.25f);
+    EXPECT_FALSE(fade.IsPlaying());
+    EXPECT_FALSE(slide.IsPlaying());
+}
+
 TEST(Button, ClickCallsHandlersUnlessNotInteractable)
 {
     engine::Engine engine;

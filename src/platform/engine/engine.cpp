@@ -83,8 +83,8 @@ void Engine::OnComponentAttached(Component& component)
     ComponentEntry entry { &component.object(), &component };
     m_components.push_back(entry);
     m_pending_start.push_back(entry);
-    if (auto* animator = dynamic_cast<Animator*>(&component))
-        RegisterAnimator(*animator);
+    if (dynamic_cast<Animator*>(&component))
+        m_animators.push_back(entry);
     if (m_booted && m_creation_batch_depth == 0)
         component.Awake();
     else
@@ -232,7 +232,7 @@ void Engine::RunRemovals()
     std::erase_if(m_components, [](ComponentEntry& e) { return !e.object; });
     std::erase_if(m_pending_start, [](ComponentEntry& e) { return !e.object; });
     std::erase_if(m_tasks, [](Task& t) { return !t.owner; });
-    std::erase_if(m_animators, [](WeakRef<SceneObject>& a) { return !a; });
+    std::erase_if(m_animators, [](ComponentEntry& e) { return !e.object; });
 }
 
 // ---------------------------------------------------------------- tasks
@@ -285,18 +285,15 @@ void Engine::RunTasks()
 
 // ---------------------------------------------------------------- animations
 
-void Engine::RegisterAnimator(Animator& animator)
-{
-    m_animators.emplace_back(&animator.object());
-}
-
 void Engine::RunAnimations()
 {
+    // By index over the count at the start: a finished handler may add animators.
     auto count = m_animators.size();
-    for (size_t i = 0; i < count; ++i)
-        if (auto* object = m_animators[i].get())
-            if (auto* animator = object->GetComponent<Animator>())
-                animator->Advance(m_time);
+    for (size_t i = 0; i < count; ++i) {
+        auto entry = m_animators[i];
+        if (entry.object)
+            static_cast<Animator*>(entry.component)->Advance(m_time);
+    }
 }
 
 // ---------------------------------------------------------------- templates

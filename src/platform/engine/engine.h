@@ -27,7 +27,6 @@
 namespace engine {
 
 class PointerEventSystem;
-class Animator;
 
 class Engine {
 public:
@@ -109,8 +108,6 @@ public:
     // order), skipping inactive objects. The pointer system hits it in reverse.
     std::vector<SceneObject*> DrawList() const;
 
-    void RegisterAnimator(Animator& animator);
-
 private:
     friend class SceneObject;
     friend class Component;
@@ -165,7 +162,8 @@ private:
     std::vector<TimedRemoval> m_timed_removals;
     std::vector<std::unique_ptr<SceneObject>> m_detached;
 
-    std::vector<WeakRef<SceneObject>> m_animators;
+    // Each animator itself, not its object: an object may carry more than one.
+    std::vector<ComponentEntry> m_animators;
 
     double m_time_exact { 0 };
     float m_time { 0 };
