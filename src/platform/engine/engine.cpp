@@ -104,21 +104,23 @@ void Engine::RunAwakes()
 
 void Engine::RunStarts()
 {
-    // A component whose object is inactive waits for its first active frame.
-    std::vector<ComponentEntry> waiting;
+    // A component whose object is inactive waits for its first active frame. The waiting ones are
+    // compacted in place (hidden panels wait for many frames, and this runs every frame); a Start may
+    // attach components, which join the end of the list and start in this same pass.
+    size_t kept = 0;
     for (size_t i = 0; i < m_pending_start.size(); ++i) {
         auto entry = m_pending_start[i];
         auto* object = entry.object.get();
         if (!object)
             continue;
         if (!object->ActiveInHierarchy() || !entry.component->enabled()) {
-            waiting.push_back(entry);
+            m_pending_start[kept++] = std::move(entry);
             continue;
         }
         entry.component->m_started = true;
         entry.component->Start();
     }
-    m_pending_start = std::move(waiting);
+    m_pending_start.resize(kept);
 }
 
 void Engine::RunUpdates()
@@ -265,14 +267,17 @@ void Engine::RunTasks()
 {
     auto count = m_tasks.size();
     for (size_t i = 0; i < count; ++i) {
-        // Copy out: a step may start tasks and so reallocate the list.
+        // A step may start tasks and so reallocate the list: the function runs moved out of it (a move, not
+        // a copy that may allocate every frame), and the task is found again by index afterwards.
         auto& task = m_tasks[i];
         if (task.id == 0 || !task.owner)
             continue;
         if (task.step) {
-            auto step = task.step;
+            auto step = std::move(task.step);
             bool again = step();
-            if (!again)
+            if (again)
+                m_tasks[i].step = std::move(step);
+            else
                 m_tasks[i].id = 0;
         } else if (m_time_exact + kClockEpsilon >= task.due_time) {
             auto work = std::move(task.delayed_work);
