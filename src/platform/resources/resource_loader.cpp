@@ -62,9 +62,12 @@ std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view name, std::s
             std::string("resource not found: ").append(name).append(" (under ").append(g_root.string()).append(")"));
         return std::nullopt;
     }
+    // A file that exists but does not open (permissions, no descriptor left) is unreadable, not empty.
     std::ifstream in(*path, std::ios::binary);
-    std::vector<std::uint8_t> bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-    if (in.bad()) {
+    std::vector<std::uint8_t> bytes;
+    if (in)
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
         log::Once(log::Level::Warning, "resource-unreadable:" + path->string(), "cannot read " + path->string());
         return std::nullopt;
     }
