@@ -198,7 +198,9 @@ void ScanPage(DynamoDbClient client, std::shared_ptr<ScanState> state, std::opti
         auto last_key = page.body.find("LastEvaluatedKey");
         if (last_key == page.body.end() || last_key->is_null())
             return state->done({ std::nullopt, std::move(state->items) });
-        if (!last_key->is_object() || !state->seen_keys.insert(last_key->dump()).second)
+        if (!last_key->is_object())
+            return fail({ DynamoDbErrorKind::MalformedResponse, {}, "the scan's LastEvaluatedKey is not an object", 200 });
+        if (!state->seen_keys.insert(last_key->dump()).second)
             return fail({ DynamoDbErrorKind::MalformedResponse, {}, "the scan's LastEvaluatedKey repeats", 200 });
         ScanPage(client, state, std::move(*last_key));
     });
