@@ -12,7 +12,6 @@ public:
     using Handler = std::function<void(Args...)>;
 
     void Subscribe(Handler handler) { m_handlers.push_back(std::move(handler)); }
-    void Clear() { m_handlers.clear(); }
     bool empty() const { return m_handlers.empty(); }
 
     // A handler may subscribe further handlers while it runs; those are called from the next Invoke on.
