@@ -51,7 +51,7 @@ public:
     SceneObject* FindDescendant(std::string_view name) const;
     bool IsDescendantOf(const SceneObject& ancestor) const;
 
-    // Creates a child at the end of the child list (or of the parent's list of a given index).
+    // Creates a child at the end of the child list.
     SceneObject& AddChild(std::string name);
 
     template<typename T, typename... Args>

@@ -1,7 +1,7 @@
 #pragma once
 // The named-resource loader: finds files of the app's asset folder by a path without extension, such as
-// "Audio/Piano/piano_grand_white24". Clips (audio/clip_cache.h) and templates (engine/templates.h) are
-// built on top of it; this layer only resolves names to files and reads bytes.
+// "Audio/Piano/piano_grand_white24". Sample clips (audio/clip_cache.h) and MIDI files are found through
+// it; this layer only resolves names to files and reads bytes.
 
 #include <cstdint>
 #include <filesystem>
