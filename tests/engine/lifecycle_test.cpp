@@ -71,6 +71,40 @@ TEST_F(EngineTest, TemplateAwakesAfterTheWholeTemplateExists)
     EXPECT_EQ(engine.Instantiate("Test/Missing", engine.root()), nullptr);
 }
 
+TEST_F(EngineTest, TemplateInstantiatedFromAnAwakeLeavesEveryAwakeAtOne)
+{
+    // A component whose Awake builds a template, as a panel that shows a dialog at start does; it runs
+    // among the Awakes of the start scene and, again, among those of a template.
+    class Builder : public engine::Component {
+    public:
+        void Awake() override
+        {
+            g_calls.push_back("awake builder");
+            engine().Instantiate("Test/Leaf", object());
+        }
+    };
+    engine::Engine::RegisterTemplate("Test/Leaf", [](engine::SceneObject& parent) -> engine::SceneObject& {
+        auto& leaf = parent.AddChild("leaf");
+        leaf.AddComponent<Recorder>("leaf");
+        return leaf;
+    });
+    engine::Engine::RegisterTemplate("Test/Branch", [](engine::SceneObject& parent) -> engine::SceneObject& {
+        auto& branch = parent.AddChild("branch");
+        branch.AddComponent<Recorder>("branch");
+        branch.AddComponent<Builder>();
+        return branch;
+    });
+    engine.CreateObject("first").AddComponent<Recorder>("first");
+    engine.CreateObject("panel").AddComponent<Builder>();
+    engine.CreateObject("last").AddComponent<Recorder>("last");
+    engine.Boot();
+    EXPECT_EQ(g_calls, (std::vector<std::string> { "awake first", "awake builder", "awake leaf", "awake last" }));
+
+    g_calls.clear();
+    engine.Instantiate("Test/Branch", engine.root());
+    EXPECT_EQ(g_calls, (std::vector<std::string> { "awake branch", "awake builder", "awake leaf" }));
+}
+
 TEST_F(EngineTest, InactiveObjectsAreNotUpdatedAndStartWhenActivated)
 {
     auto& object = engine.CreateObject("sleeper");

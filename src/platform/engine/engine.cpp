@@ -93,13 +93,16 @@ void Engine::OnComponentAttached(Component& component)
 
 void Engine::RunAwakes()
 {
-    // Awake may create further objects; those join the same pass.
-    for (size_t i = 0; i < m_pending_awake.size(); ++i) {
-        auto entry = m_pending_awake[i];
-        if (entry.object)
-            entry.component->Awake();
+    // The waiting entries are taken out before any of them runs: an Awake that instantiates a template
+    // comes back in here, and that inner pass must wake only the template's components, not again the
+    // ones of this pass (whose Awake would instantiate the template again, without end).
+    while (!m_pending_awake.empty()) {
+        auto batch = std::move(m_pending_awake);
+        m_pending_awake.clear();
+        for (auto& entry : batch)
+            if (entry.object)
+                entry.component->Awake();
     }
-    m_pending_awake.clear();
 }
 
 void Engine::RunStarts()
