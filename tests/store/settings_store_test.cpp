@@ -68,6 +68,21 @@ void WriteAll(const std::filesystem::path& file, const std::string& bytes)
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// Runs SQL on the file with the sqlite3 program, as another tool touching the file would.
+void RunSqlite(const std::filesystem::path& file, const std::string& sql)
+{
+    std::vector<std::string> args { "sqlite3", file.string(), sql };
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    ASSERT_EQ(posix_spawnp(&pid, "sqlite3", nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST_F(SettingsStoreTest, FlushedValuesOfEveryTypeSurviveARestart)
 {
     const std::string with_nul("a\0b", 3);
@@ -151,6 +166,22 @@ TEST_F(SettingsStoreTest, NaNIsRefusedAndLaterFlushesStillWork)
     EXPECT_FALSE(m_log.empty());
 }
 
+TEST_F(SettingsStoreTest, ValuesThisStoreNeverWritesReadAsAbsent)
+{
+    {
+        auto store = OpenStore();
+        store->SetFloat("kept", 0.5f);
+        store->SetFloat("loud", std::numeric_limits<float>::infinity());
+        ASSERT_FALSE(store->Flush().is_error());
+    }
+    RunSqlite(m_file, "INSERT INTO settings VALUES ('beyond_float', 1e300), ('beyond_int', 3000000000), ('blob', x'00');");
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetFloat("kept"), 0.5f);
+    EXPECT_EQ(store->GetFloat("loud"), std::numeric_limits<float>::infinity());
+    for (const char* key : { "beyond_float", "beyond_int", "blob" })
+        EXPECT_FALSE(store->HasKey(key)) << key;
+}
+
 // The ways a settings file can be unusable, each made from a real store file with one value in it.
 struct BrokenCase {
     const char* name;
@@ -186,16 +217,7 @@ void ScribbledPages(const std::filesystem::path& file)
 void ForeignSchema(const std::filesystem::path& file)
 {
     std::filesystem::remove(file);
-    std::vector<std::string> args { "sqlite3", file.string(), "CREATE TABLE settings (name TEXT, data BLOB); INSERT INTO settings VALUES ('a', x'00');" };
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    ASSERT_EQ(posix_spawnp(&pid, "sqlite3", nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    RunSqlite(file, "CREATE TABLE settings (name TEXT, data BLOB); INSERT INTO settings VALUES ('a', x'00');");
 }
 
 class BrokenFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<BrokenCase> { };

@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -83,8 +85,8 @@ std::string ColumnText(sqlite3_stmt* statement, int column)
 
 // ---- opening and loading ----
 
-// Reads one row's value in the type it was written with. Integers beyond int and other types were not
-// written by this store; they are left out (and reported) rather than guessed at.
+// Reads one row's value in the type it was written with. Integers beyond int, reals beyond float and
+// other types were not written by this store; they are left out (and reported) rather than guessed at.
 std::optional<SettingValue> ReadValue(sqlite3_stmt* statement, const std::string& key)
 {
     switch (sqlite3_column_type(statement, 1)) {
@@ -94,8 +96,14 @@ std::optional<SettingValue> ReadValue(sqlite3_stmt* statement, const std::string
             return SettingValue(static_cast<int>(number));
         break;
     }
-    case SQLITE_FLOAT:
-        return SettingValue(static_cast<float>(sqlite3_column_double(statement, 1)));
+    case SQLITE_FLOAT: {
+        // Converting a finite double beyond float's range is undefined; infinities are kept, as the store
+        // writes them.
+        double number = sqlite3_column_double(statement, 1);
+        if (std::isinf(number) || std::fabs(number) <= std::numeric_limits<float>::max())
+            return SettingValue(static_cast<float>(number));
+        break;
+    }
     case SQLITE_TEXT:
         return SettingValue(ColumnText(statement, 1));
     default:
