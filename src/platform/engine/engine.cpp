@@ -112,29 +112,37 @@ void Engine::RunStarts()
     // attach components, which join the end of the list and start in this same pass.
     size_t kept = 0;
     for (size_t i = 0; i < m_pending_start.size(); ++i) {
-        auto entry = m_pending_start[i];
+        // Read through a reference, not a copy (a copy costs two atomic counts); it is not used once
+        // Start has run, since Start may grow the list.
+        auto& entry = m_pending_start[i];
         auto* object = entry.object.get();
         if (!object)
             continue;
-        if (!object->ActiveInHierarchy() || !entry.component->enabled()) {
-            m_pending_start[kept++] = std::move(entry);
+        auto* component = entry.component;
+        if (!object->ActiveInHierarchy() || !component->enabled()) {
+            if (kept != i)
+                m_pending_start[kept] = std::move(entry);
+            ++kept;
             continue;
         }
-        entry.component->m_started = true;
-        entry.component->Start();
+        component->m_started = true;
+        component->Start();
     }
     m_pending_start.resize(kept);
 }
 
 void Engine::RunUpdates()
 {
+    // Components attached during an Update wait for the next frame (they have not started yet anyway).
     auto count = m_components.size();
     for (size_t i = 0; i < count; ++i) {
-        auto entry = m_components[i];
+        // As in RunStarts: a reference, not used once Update has run.
+        const auto& entry = m_components[i];
         auto* object = entry.object.get();
-        if (!object || !entry.component->m_started || !entry.component->enabled() || !object->ActiveInHierarchy())
+        auto* component = entry.component;
+        if (!object || !component->m_started || !component->enabled() || !object->ActiveInHierarchy())
             continue;
-        entry.component->Update();
+        component->Update();
     }
 }
 
