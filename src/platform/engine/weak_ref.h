@@ -19,14 +19,16 @@ public:
     {
         if (object) {
             m_token = object->liveness();
+            m_liveness = object->liveness().get();
             m_ptr = object;
         }
     }
 
     T* get() const
     {
-        auto token = m_token.lock();
-        return token && token->alive ? m_ptr : nullptr;
+        // Scene objects live and die on the main thread only, so a token that has not expired cannot
+        // expire before its flag is read; the check needs no shared_ptr (two atomic counts) of its own.
+        return !m_token.expired() && m_liveness->alive ? m_ptr : nullptr;
     }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -34,6 +36,7 @@ public:
 
 private:
     std::weak_ptr<Liveness> m_token;
+    const Liveness* m_liveness { nullptr };
     T* m_ptr { nullptr };
 };
 
