@@ -138,6 +138,23 @@ TEST(DynamoDbClient, ScanFollowsPagesAndStopsOnARepeatedKey)
     }
 }
 
+TEST(DynamoDbClient, AnAnswerNestedDeeperThanAnyItemIsMalformed)
+{
+    // A 200 KB answer whose next-page key nests 100,000 levels: writing the next request from it would
+    // overflow the stack.
+    const int depth = 100000;
+    LoopbackHttpServer server([&](const ReceivedRequest&) {
+        return Reply { 200, R"({"Items": [], "LastEvaluatedKey": {"id": )" + std::string(depth, '[') + std::string(depth, ']') + "}}" };
+    });
+    HttpClient http;
+    std::optional<DynamoDbScanResult> result;
+    MakeClient(http, server).Scan("t", [&](DynamoDbScanResult r) { result = std::move(r); });
+    ASSERT_TRUE(test_support::PumpUntil(http, [&] { return result.has_value(); }));
+    ASSERT_TRUE(result->error.has_value());
+    EXPECT_EQ(result->error->kind, DynamoDbErrorKind::MalformedResponse);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST(DynamoDbClient, UnreachableServiceIsATransportFailure)
 {
     HttpClient http;

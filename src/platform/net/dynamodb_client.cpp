@@ -24,6 +24,23 @@ constexpr std::array<std::string_view, 6> kThrottlingTypes {
     "TransactionInProgressException",
 };
 
+// DynamoDB nests attribute values 32 levels deep at most, each level two JSON levels (the value and its
+// type tag), inside a few levels of answer. Deeper answers are refused: the JSON library writes and
+// compares documents recursively, and a key nested a hundred thousand levels (a 200 KB answer) would
+// overflow the stack when the next page's request is written.
+constexpr int kMaxAnswerDepth = 100;
+
+// The answer's JSON, or a discarded value when it is not JSON or nests deeper than any answer can.
+nlohmann::json ParseAnswer(const std::string& body)
+{
+    bool too_deep = false;
+    auto json = nlohmann::json::parse(body, [&too_deep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        too_deep = too_deep || depth > kMaxAnswerDepth;
+        return !too_deep;
+    }, false);
+    return too_deep ? nlohmann::json(nlohmann::json::value_t::discarded) : json;
+}
+
 std::string TypeWithoutNamespace(std::string type)
 {
     auto hash = type.rfind('#');
@@ -39,7 +56,7 @@ std::string StringMember(const nlohmann::json& object, const char* name)
 DynamoDbError ServiceError(const HttpResponse& response)
 {
     DynamoDbError error { DynamoDbErrorKind::Service, {}, {}, response.status };
-    auto body = nlohmann::json::parse(response.body, nullptr, false);
+    auto body = ParseAnswer(response.body);
     if (body.is_object()) {
         error.type = TypeWithoutNamespace(StringMember(body, "__type"));
         error.message = StringMember(body, "message");
@@ -55,9 +72,9 @@ DynamoDbResult ReadAnswer(const HttpResponse& response)
 {
     switch (response.outcome) {
     case HttpOutcome::Success: {
-        auto body = nlohmann::json::parse(response.body, nullptr, false);
+        auto body = ParseAnswer(response.body);
         if (!body.is_object())
-            return { DynamoDbError { DynamoDbErrorKind::MalformedResponse, {}, "the answer is not a JSON object", response.status }, {} };
+            return { DynamoDbError { DynamoDbErrorKind::MalformedResponse, {}, "the answer is not a JSON object of a possible depth", response.status }, {} };
         return { std::nullopt, std::move(body) };
     }
     case HttpOutcome::ErrorStatus:
