@@ -117,6 +117,8 @@ void HttpClient::Begin(std::unique_ptr<Transfer> transfer)
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error_buffer);
+    // Name resolution timeouts would otherwise use SIGALRM, which is not safe with the audio and video
+    // threads of the process.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, StartsWithHttps(request.url) ? "https" : "http,https");
@@ -127,7 +129,10 @@ void HttpClient::Begin(std::unique_ptr<Transfer> transfer)
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, m_options.low_speed_timeout_seconds);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // "" offers every compression libcurl can undo.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // Refuses an announced oversized body before it is read; a body without a length is stopped by the
+    // write callback's own count.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_options.max_body_bytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
