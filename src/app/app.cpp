@@ -17,7 +17,8 @@ namespace app {
 
 namespace {
 
-// The asset folder: the option, else assets/ beside the build folder's parent (a source checkout).
+// The asset folder: the option, else the assets/ folder beside the build folder that holds the program
+// (a source checkout), else assets/ in the working folder.
 std::filesystem::path AssetsDir(const Options& options, const char* argv0)
 {
     if (!options.assets_dir.empty())
