@@ -102,7 +102,7 @@ void SceneRenderer::Draw(const engine::Engine& engine)
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 
     for (auto* object : engine.DrawList()) {
-        auto* graphic = object->GetComponent<engine::Graphic>();
+        const auto* graphic = object->graphic();
         if (!graphic || !graphic->enabled())
             continue;
         float alpha = object->EffectiveAlpha();

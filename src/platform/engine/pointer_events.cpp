@@ -30,7 +30,7 @@ SceneObject* PointerEventSystem::Raycast(Vec2 position) const
     auto list = m_engine.DrawList();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         auto* object = *it;
-        auto* graphic = object->GetComponent<Graphic>();
+        auto* graphic = object->graphic();
         if (!graphic || !graphic->raycast_target())
             continue;
         if (object->WorldRect().Contains(position) && !ClippedByMask(*object, position))

@@ -2,6 +2,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/graphic.h"
 
 namespace engine {
 
@@ -73,6 +74,8 @@ SceneObject& SceneObject::AddChild(std::string name)
 void SceneObject::AttachComponent(std::unique_ptr<Component> component)
 {
     component->m_object = this;
+    if (!m_graphic)
+        m_graphic = dynamic_cast<Graphic*>(component.get());
     Component& ref = *component;
     m_components.push_back(std::move(component));
     m_engine->OnComponentAttached(ref);

@@ -19,6 +19,7 @@ namespace engine {
 
 class Component;
 class Engine;
+class Graphic;
 
 using ObjectId = std::uint64_t;
 
@@ -82,6 +83,9 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    // The object's first Graphic, found once when it is attached: drawing and every pointer hit test ask
+    // each object for it, and a search through the components costs a dynamic_cast each.
+    Graphic* graphic() const { return m_graphic; }
 
     // Layout in screen pixels.
     Vec2 local_position() const { return m_local_position; }
@@ -115,6 +119,7 @@ private:
     SceneObject* m_parent;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    Graphic* m_graphic { nullptr };
     Vec2 m_local_position;
     Vec2 m_size { 100, 100 };
     Vec2 m_pivot { 0.5f, 0.5f };
