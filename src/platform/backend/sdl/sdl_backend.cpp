@@ -29,7 +29,6 @@ platform::ErrorOr<std::unique_ptr<SdlBackend>> SdlBackend::Open(engine::Engine& 
         SDL_DestroyWindow(window);
         return platform::Error { std::string("cannot draw into the window: ") + SDL_GetError() };
     }
-    SDL_DisableScreenSaver();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     engine.SetScreenSize({ static_cast<float>(w), static_cast<float>(h) });
