@@ -40,15 +40,7 @@ TEST_P(CatalogueFaultTest, FetchFailsAndALaterFetchSucceeds)
     platform::net::HttpOptions options;
     options.low_speed_timeout_seconds = 1;
     CatalogueRig rig(faulty.Url(), options);
-    ASSERT_TRUE(rig.LoadCatalogue());
-    EXPECT_EQ(SongsData::songsloadedstate, State::error);
-    EXPECT_TRUE(SongsData::songList.empty());
-
-    auto fetched = rig.Fetch();
-    ASSERT_TRUE(fetched);
-    EXPECT_FALSE(fetched->success);
-    EXPECT_EQ(fetched->args.retrieveScoreFailReason, AWS::RetrieveSongsFailReason::Error);
-    EXPECT_EQ(fetched->args.errorMessage, AWS::kCannotGetSongsMessage);
+    ASSERT_NO_FATAL_FAILURE(rig.ExpectTheFetchToFailAsAWhole());
 
     rig.aws->endpoint = dynalite->endpoint();
     rig.loader->OKLoadSongs();

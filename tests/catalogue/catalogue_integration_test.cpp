@@ -171,16 +171,7 @@ TEST_F(CatalogueIntegrationTest, BadDateFailsTheWholeFetchUntilFixed)
 {
     ASSERT_TRUE(dynalite->Put(kTable, { SongAttributes("1"), SongAttributes("2", 0, 0, "the 5th of May") }));
     CatalogueRig rig(dynalite->endpoint());
-    ASSERT_TRUE(rig.LoadCatalogue());
-    EXPECT_EQ(SongsData::songsloadedstate, State::error);
-    EXPECT_TRUE(SongsData::songList.empty());
-
-    auto fetched = rig.Fetch();
-    ASSERT_TRUE(fetched);
-    EXPECT_FALSE(fetched->success);
-    EXPECT_EQ(fetched->args.retrieveScoreFailReason, AWS::RetrieveSongsFailReason::Error);
-    EXPECT_EQ(fetched->args.errorMessage, AWS::kCannotGetSongsMessage);
-    EXPECT_TRUE(fetched->args.songList.empty());
+    ASSERT_NO_FATAL_FAILURE(rig.ExpectTheFetchToFailAsAWhole());
 
     ASSERT_TRUE(dynalite->Put(kTable, { SongAttributes("2", 0, 0, "5/5/2022") }));
     rig.loader->OKLoadSongs();

@@ -10,6 +10,7 @@
 #include "songs/catalogue/load_songs.h"
 #include "songs/songs_data.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -67,6 +68,22 @@ struct CatalogueRig {
         aws->FetchSongs([&](bool success, AWS::RetrieveSongsArgs args) { fetched = Fetched { success, std::move(args) }; });
         StepUntil([&] { return fetched.has_value(); });
         return fetched;
+    }
+
+    // A catalogue that cannot be read fails as a whole: the start's fetch ends in the error state with
+    // no songs, and a fetch of its own reports the one "cannot get songs" message and nothing else.
+    void ExpectTheFetchToFailAsAWhole()
+    {
+        ASSERT_TRUE(LoadCatalogue());
+        EXPECT_EQ(SongsData::songsloadedstate, SongsData::SongsLoadedState::error);
+        EXPECT_TRUE(SongsData::songList.empty());
+
+        auto fetched = Fetch();
+        ASSERT_TRUE(fetched);
+        EXPECT_FALSE(fetched->success);
+        EXPECT_EQ(fetched->args.retrieveScoreFailReason, AWS::RetrieveSongsFailReason::Error);
+        EXPECT_EQ(fetched->args.errorMessage, AWS::kCannotGetSongsMessage);
+        EXPECT_TRUE(fetched->args.songList.empty());
     }
 
     engine::Engine engine;
