@@ -122,7 +122,8 @@ std::optional<T> FieldValue(std::string_view piece)
 }
 
 // Nothing when the text does not follow the format: a piece count that is not a multiple of four, a piece
-// without a value, a value that is not a number, or an event index given twice.
+// without a value, a value that is not a number (an infinite or NaN time included), or an event index
+// given twice.
 std::optional<Tune> ParseTuneString(std::string_view text)
 {
     auto pieces = platform::SplitDroppingEmpty(text, ",");
@@ -135,6 +136,10 @@ std::optional<Tune> ParseTuneString(std::string_view text)
         auto midinoteno = FieldValue<int>(pieces[i + 2]);
         auto eventtime = FieldValue<float>(pieces[i + 3]);
         if (!index || !notevent || !midinoteno || !eventtime)
+            return std::nullopt;
+        // from_chars also reads "inf" and "nan", which are not times: an infinite time never comes due,
+        // so playback of the tune would never end, and a NaN time compares as always due.
+        if (!std::isfinite(*eventtime))
             return std::nullopt;
         if (!tune.emplace(*index, RecordNotes { *notevent, *midinoteno, *eventtime }).second)
             return std::nullopt;

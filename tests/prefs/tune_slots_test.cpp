@@ -140,6 +140,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, TuneTextTest,
         TuneTextCase { "IndexNotAnInteger", "Key:0.5,n_e:1,mn:60,et:0,", std::nullopt },
         TuneTextCase { "TimeWithTrailingText", "Key:0,n_e:1,mn:60,et:0.5s,", std::nullopt },
         TuneTextCase { "TimeWithComma", "Key:0,n_e:1,mn:60,et:0;5,", std::nullopt },
+        TuneTextCase { "TimeInfinite", "Key:0,n_e:1,mn:60,et:inf,", std::nullopt },
+        TuneTextCase { "TimeNegativeInfinite", "Key:0,n_e:1,mn:60,et:-infinity,", std::nullopt },
+        TuneTextCase { "TimeNaN", "Key:0,n_e:1,mn:60,et:nan,", std::nullopt },
+        TuneTextCase { "TimeBeyondFloat", "Key:0,n_e:1,mn:60,et:1E+39,", std::nullopt },
         TuneTextCase { "RepeatedIndex", "Key:0,n_e:1,mn:60,et:0,Key:0,n_e:0,mn:60,et:1,", std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
 
