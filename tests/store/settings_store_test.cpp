@@ -220,6 +220,13 @@ void ForeignSchema(const std::filesystem::path& file)
     RunSqlite(file, "CREATE TABLE settings (name TEXT, data BLOB); INSERT INTO settings VALUES ('a', x'00');");
 }
 
+// Reads like a settings table, but its keys are not unique, so no value could ever be written to it.
+void ForeignTableWithoutUniqueKeys(const std::filesystem::path& file)
+{
+    std::filesystem::remove(file);
+    RunSqlite(file, "CREATE TABLE settings (key TEXT, value TEXT); INSERT INTO settings VALUES ('Slot_1', 'old');");
+}
+
 class BrokenFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<BrokenCase> { };
 
 TEST_P(BrokenFileTest, IsKeptAsideAndTheStoreStartsEmpty)
@@ -253,7 +260,8 @@ TEST_P(BrokenFileTest, IsKeptAsideAndTheStoreStartsEmpty)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BrokenFileTest,
     ::testing::Values(BrokenCase { "Garbage", Garbage }, BrokenCase { "ZeroedHeader", ZeroedHeader }, BrokenCase { "Truncated", Truncated },
-        BrokenCase { "ScribbledPages", ScribbledPages }, BrokenCase { "ForeignSchema", ForeignSchema }),
+        BrokenCase { "ScribbledPages", ScribbledPages }, BrokenCase { "ForeignSchema", ForeignSchema },
+        BrokenCase { "ForeignTableWithoutUniqueKeys", ForeignTableWithoutUniqueKeys }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, RepeatedBreakdownsKeepEveryCopy)

@@ -16,6 +16,9 @@ namespace platform::settings_database {
 
 namespace {
 
+// The one statement that writes a value. It needs the key to be the table's primary key.
+constexpr const char* kUpsertSql = "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
 // ---- statement and error helpers ----
 
 struct FinalizeStatement {
@@ -148,6 +151,10 @@ std::variant<Values, OpenFailure> Configure(sqlite3* db)
         return Failure(db, "reading the schema");
     if (*tables != "0" && !Prepare(db, "SELECT key, value FROM settings"))
         return Failure(db, "reading the settings table");
+    // A table that reads but whose key is not unique (another program's "settings") would load its
+    // values and then refuse every flush, so each later save would be lost at the next start.
+    if (*tables != "0" && !Prepare(db, kUpsertSql))
+        return Failure(db, "checking that the settings table takes writes");
 
     auto journal = SingleText(db, "PRAGMA journal_mode=WAL");
     if (!journal)
@@ -203,7 +210,7 @@ bool Bind(sqlite3_stmt* statement, const std::string& key, const SettingValue& v
 
 ErrorOr<void> WriteRows(sqlite3* db, const Values& values, const std::set<std::string, std::less<>>& keys)
 {
-    Statement upsert = Prepare(db, "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    Statement upsert = Prepare(db, kUpsertSql);
     if (!upsert)
         return Error { Describe(db, "preparing the write") };
     for (const auto& key : keys) {
