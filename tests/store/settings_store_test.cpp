@@ -287,6 +287,41 @@ TEST_F(SettingsStoreTest, AFileOutOfReachIsReportedAndLeftAlone)
     EXPECT_TRUE(BrokenFiles().empty());
 }
 
+// A file the user may read but not write, in a folder the user may write (so SQLite can add its journal
+// files): the store refuses to open rather than losing every later save. Root writes any file, so the
+// opening runs in a child process as the unprivileged user "nobody" when the test runs as root.
+TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenIsReportedAndLeftAlone)
+{
+    {
+        auto store = OpenStore();
+        store->SetString("Slot_1", "Lullaby");
+        ASSERT_FALSE(store->Flush().is_error());
+    }
+    const std::string before = ReadAll(m_file);
+    std::filesystem::permissions(m_file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    std::filesystem::permissions(m_file.parent_path(), std::filesystem::perms::all);
+
+    pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(3);
+        auto store = SettingsStore::Open(m_file);
+        if (!store.is_error())
+            _exit(1);
+        bool named = store.error().message.find(m_file.string()) != std::string::npos;
+        bool says_why = store.error().message.find("can only be read") != std::string::npos;
+        _exit(named && says_why ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened anyway, 2: the message lacks the file or the reason, 3: could not drop privileges";
+    EXPECT_EQ(ReadAll(m_file), before);
+    EXPECT_TRUE(BrokenFiles().empty());
+}
+
 // Another process holds the write lock (the sqlite3 shell inside an open transaction) for longer than
 // the store waits: Flush fails, keeps its writes pending, and stores them once the lock is gone.
 TEST_F(SettingsStoreTest, AFailedFlushKeepsItsWritesForTheNextFlush)

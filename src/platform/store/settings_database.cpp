@@ -179,6 +179,13 @@ std::variant<Opened, OpenFailure> Open(const std::filesystem::path& file)
         Close(db);
         return failure;
     }
+    // SQLite opens a file it may not write read-only without saying so; the store would then load the
+    // values and fail every flush, so each save would be lost at the next start without the player
+    // knowing.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        Close(db);
+        return OpenFailure { false, "the file can only be read, so nothing could be saved in it" };
+    }
     auto prepared = Configure(db);
     if (auto* failure = std::get_if<OpenFailure>(&prepared)) {
         Close(db);
