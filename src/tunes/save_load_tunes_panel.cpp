@@ -105,6 +105,11 @@ int SaveLoadTunesPanel::SlotNumber(const std::string& name)
 
 void SaveLoadTunesPanel::SelectSlot(engine::SceneObject& slot)
 {
+    // The record panel's buttons stay in reach while this panel is open, so a recording or a playback can
+    // start under it. The slots wait until it ends: saving would store an unfinished recording, and
+    // loading would swap the tune out from under the recorder's counters.
+    if (auto* recorder = recordAndPlay.get(); recorder && recorder->recordStatus != RecordAndPlayPanel::RecordStatus::stopped)
+        return;
     int number = SlotNumber(slot.name());
     if (slotmode == SlotMode::LoadTunes) {
         if (number != 0)

@@ -196,4 +196,41 @@ TEST_F(Slots, AStoredNameWithoutItsTuneLoadsAsNoTune)
     EXPECT_TRUE(rig.recorder().recordedNotes.empty());
 }
 
+// The record panel's buttons stay in reach above the open slots panel. A slot tapped while a recording or
+// a playback runs must neither store the unfinished tune nor swap the tune out from under the recorder.
+TEST_F(Slots, SlotsWaitWhileTheRecorderRecordsOrPlays)
+{
+    struct Case {
+        const char* start;
+        Mode mode;
+    };
+    const Case cases[] = {
+        { "RecordAndPlayBtn", Mode::LoadTunes },
+        { "RecordAndPlayBtn", Mode::SaveTunes },
+        { "PlayCurrentTuneBtn", Mode::LoadTunes },
+        { "PlayCurrentTuneBtn", Mode::SaveTunes },
+    };
+    Prefs::SaveTuneInSlot(3, "stored", kMiddleC);
+    const std::string stored = rig.store().GetString("SlotSong_3");
+    for (auto& c : cases) {
+        rig.recorder().recordedNotes = kTwoNotes;
+        rig.slots().lastTuneAction = c.mode == Mode::SaveTunes ? Action::Recorded : Action::Loaded;
+        OpenSlots();
+        ASSERT_EQ(rig.slots().slotmode, c.mode) << c.start;
+        rig.Tap(c.start);
+        ASSERT_NE(rig.recorder().recordStatus, RecordAndPlayPanel::RecordStatus::stopped) << c.start;
+        Tune running = rig.recorder().recordedNotes;
+        rig.Tap("Slot3Btn");
+        rig.Frames(1);
+        EXPECT_FALSE(rig.textKeyboard().isActive()) << c.start;
+        EXPECT_EQ(rig.recorder().recordedNotes, running) << c.start;
+        EXPECT_EQ(rig.store().GetString("SlotSong_3"), stored) << c.start;
+        EXPECT_EQ(Globals::tuneSlot[2], "stored") << c.start;
+        rig.Tap(c.start);
+        rig.Tap("SlotsPanelExitBtn");
+        rig.Seconds(1.0f);
+        ASSERT_EQ(rig.recorder().recordStatus, RecordAndPlayPanel::RecordStatus::stopped) << c.start;
+    }
+}
+
 }
