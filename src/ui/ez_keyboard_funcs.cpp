@@ -246,13 +246,15 @@ void EZKeyBoardFuncs::KeyPressed(engine::SceneObject& _go)
     delallchrs = false;
     delchrpressed = false;
 
+    // The limit comes before the key's own action, so over it an object that is no key at all does
+    // nothing either; refreshing the line would hide one more character of a text already too wide.
     const KeyAction* key = FindKey(_go.name());
+    if (maxchrs > 0 && ActualText.size() > static_cast<size_t>(maxchrs) && !(key && WorksOverLimit(key->role)))
+        return;
     if (!key) {
         DisplayText();
         return;
     }
-    if (maxchrs > 0 && ActualText.size() > static_cast<size_t>(maxchrs) && !WorksOverLimit(key->role))
-        return;
 
     switch (key->role) {
     case KeyRole::Type: {

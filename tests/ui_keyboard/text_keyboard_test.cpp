@@ -319,6 +319,35 @@ TEST_F(TextKeyboard, TheInputLineScrollsByWholeCharacters)
     EXPECT_LE(kb->inputfieldoverflow, static_cast<int>(kb->ActualText.size()));
 }
 
+// Over the length limit only the editing keys still act: a typing key or any other object handed to the
+// keyboard leaves the text and its scroll alone, while shift still reaches the input line.
+TEST_F(TextKeyboard, OverTheLimitOnlyTheEditingKeysReachTheInputLine)
+{
+    Build();
+    Show(0);
+    int wide = 0;
+    while (kb->inputfieldoverflow == 0 && wide < 100) {
+        Tap("ButtonRow3_2");
+        ++wide;
+    }
+    ASSERT_EQ(kb->inputfieldoverflow, 1);
+    struct Case {
+        const char* object;
+        int more_hidden;
+    };
+    for (auto c : { Case { "ButtonRow2_2", 0 }, Case { "PanelKeyBackgroundBase", 0 }, Case { "QJ_EZ_KB_TextInputField", 0 }, Case { "ButtonRow4_1", 1 } }) {
+        // A limit one below the width that scrolls: the text stands over it and wider than the line.
+        Show(wide - 1);
+        for (int i = 0; i < wide; ++i)
+            Tap("ButtonRow3_2");
+        ASSERT_EQ(kb->ActualText, std::string(static_cast<size_t>(wide), 'a'));
+        int hidden = kb->inputfieldoverflow;
+        kb->KeyPressed(Object(c.object));
+        EXPECT_EQ(kb->ActualText, std::string(static_cast<size_t>(wide), 'a')) << c.object;
+        EXPECT_EQ(kb->inputfieldoverflow, hidden + c.more_hidden) << c.object;
+    }
+}
+
 TEST_F(TextKeyboard, TypingAndEditingKeysClickTheOthersDoNot)
 {
     Build();
