@@ -1,5 +1,7 @@
 // The headless app as a user of the harness runs it: a script file in, PNG and JSON out.
 
+#include "platform/store/settings_store.h"
+
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,12 +16,12 @@
 
 namespace {
 
-struct Run {
+struct AppRun {
     int exit_code;
     std::string output;
 };
 
-Run RunApp(const std::string& arguments)
+AppRun RunApp(const std::string& arguments)
 {
     std::string command = std::string(TASTIVO_BINARY) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
@@ -47,6 +49,9 @@ protected:
         return path.string();
     }
 
+    // Every run keeps its settings in the test's folder, never in the user's own.
+    AppRun RunAppHere(const std::string& arguments) { return RunApp("--data-dir " + (dir / "data").string() + " " + arguments); }
+
     std::filesystem::path dir;
 };
 
@@ -55,7 +60,7 @@ TEST_F(HeadlessApp, ScriptTapsScreenshotsAndDumps)
     auto png = (dir / "shot.png").string();
     auto json = (dir / "dump.json").string();
     auto script = WriteScript("# a comment\nframes 2\ntap MainCanvas\nwait 0.5\nscreenshot " + png + "\ndump " + json + "\n");
-    auto run = RunApp("--headless --size 640x360 --script " + script);
+    auto run = RunAppHere("--headless --size 640x360 --script " + script);
     ASSERT_EQ(run.exit_code, 0) << run.output;
 
     SDL_Surface* image = IMG_Load(png.c_str());
@@ -102,15 +107,30 @@ TEST_F(HeadlessApp, BadLinesStopTheRunWithTheirLineNumber)
         { "touch-up 1e30\n", "line 1: not a pointer id" },
     };
     for (auto& c : cases) {
-        auto run = RunApp("--headless --script " + WriteScript(c.script));
+        auto run = RunAppHere("--headless --script " + WriteScript(c.script));
         EXPECT_NE(run.exit_code, 0) << c.script;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
 }
 
+TEST_F(HeadlessApp, StoredTextThatIsNotUtf8IsDumpedWithReplacements)
+{
+    {
+        auto store = platform::SettingsStore::Open(dir / "data" / "settings.sqlite3");
+        ASSERT_FALSE(store.is_error()) << store.error().message;
+        store.value()->SetString("Slot_2", "Tune \xff\xfe");
+        ASSERT_FALSE(store.value()->Flush().is_error());
+    }
+    auto json = dir / "dump.json";
+    auto run = RunAppHere("--headless --script " + WriteScript("frames 1\ndump " + json.string() + "\n"));
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    auto dump = nlohmann::json::parse(std::ifstream(json));
+    EXPECT_EQ(dump["settings"]["Slot_2"], "Tune \xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST_F(HeadlessApp, MissingFontIsNamed)
 {
-    auto run = RunApp("--headless --font /nonexistent/font.ttf --script " + WriteScript("frames 1\n"));
+    auto run = RunAppHere("--headless --font /nonexistent/font.ttf --script " + WriteScript("frames 1\n"));
     EXPECT_NE(run.exit_code, 0);
     EXPECT_NE(run.output.find("/nonexistent/font.ttf"), std::string::npos) << run.output;
 }

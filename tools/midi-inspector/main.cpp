@@ -22,7 +22,7 @@ constexpr int kSampleRate = 44100;
 
 int Fail(const std::string& message)
 {
-    std::cout << nlohmann::json { { "error", message } }.dump(2) << "\n";
+    std::cout << nlohmann::json { { "error", message } }.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return 1;
 }
 

@@ -174,7 +174,9 @@ void DynamoDbClient::Call(const std::string& operation, nlohmann::json request, 
         { "Content-Type", "application/x-amz-json-1.0" },
         { "X-Amz-Target", "DynamoDB_20120810." + operation },
     };
-    state->request.body = request.dump();
+    // The table name may come from the environment, which is not checked for UTF-8; such bytes go out
+    // replaced (and the service refuses the name) instead of throwing out of the frame loop.
+    state->request.body = request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     state->request.signing = AwsSigning { m_settings->region, "dynamodb", m_settings->access_key_id, m_settings->secret_access_key };
     Attempt(std::move(state), {});
 }

@@ -85,7 +85,9 @@ platform::ErrorOr<void> HeadlessBackend::Screenshot(const std::filesystem::path&
 platform::ErrorOr<void> HeadlessBackend::WriteDump(const std::filesystem::path& file)
 {
     std::ofstream out(file);
-    out << automation::Dump(m_engine).dump(2) << '\n';
+    // Stored text is whatever bytes a settings file or a server gave; text that is not UTF-8 is written
+    // with replacement characters instead of throwing out of the frame loop.
+    out << automation::Dump(m_engine).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     if (!out)
         return platform::Error { "cannot write " + file.string() };
     return {};
