@@ -70,6 +70,17 @@ TEST_F(ConfigTest, FileOverlaysDefaultsAndEnvironmentOverlaysFile)
     EXPECT_EQ(config.value().document["documents"]["privacy"], "http://x/p");
 }
 
+TEST_F(ConfigTest, TheSigningRegionFollowsOnlyTheAppsOwnVariable)
+{
+    auto config = platform::LoadConfig(std::nullopt, Environment({ { "AWS_REGION", "eu-west-1" } }));
+    ASSERT_FALSE(config.is_error()) << config.error().message;
+    EXPECT_EQ(config.value().dynamodb.region, "us-east-1");
+
+    config = platform::LoadConfig(std::nullopt, Environment({ { "AWS_REGION", "eu-west-1" }, { "TASTIVO_DYNAMODB_REGION", "us-west-2" } }));
+    ASSERT_FALSE(config.is_error()) << config.error().message;
+    EXPECT_EQ(config.value().dynamodb.region, "us-west-2");
+}
+
 TEST_F(ConfigTest, BadInputIsAnError)
 {
     for (const char* text : {

@@ -30,7 +30,9 @@ void ApplyEnvironment(nlohmann::json& document, const EnvironmentLookup& environ
     static const std::pair<const char*, const char*> overrides[] {
         { "AWS_ACCESS_KEY_ID", "/dynamodb/access_key_id" },
         { "AWS_SECRET_ACCESS_KEY", "/dynamodb/secret_access_key" },
-        { "AWS_REGION", "/dynamodb/region" },
+        // Not AWS_REGION: the song table lives in one region whatever the user's other AWS work is set
+        // to, and a region that differs from the endpoint's makes the service refuse every signature.
+        { "TASTIVO_DYNAMODB_REGION", "/dynamodb/region" },
         { "TASTIVO_DYNAMODB_ENDPOINT", "/dynamodb/endpoint" },
         { "TASTIVO_DYNAMODB_TABLE", "/dynamodb/table_name" },
     };

@@ -3,7 +3,7 @@
 // optional JSON file (--config FILE), overlaid by environment variables. Sections this layer knows are
 // read into typed records; the whole merged document stays available for the others.
 //
-// Environment overrides: AWS_ACCESS_KEY_ID, AWS_SECRET_ACCESS_KEY, AWS_REGION,
+// Environment overrides: AWS_ACCESS_KEY_ID, AWS_SECRET_ACCESS_KEY, TASTIVO_DYNAMODB_REGION,
 // TASTIVO_DYNAMODB_ENDPOINT, TASTIVO_DYNAMODB_TABLE.
 //
 // The secret access key is held here and handed to the DynamoDB client only; nothing in this file
