@@ -1,11 +1,15 @@
 // The HTTP client against a real server on loopback: outcomes, redirects, caps, time-outs, cancelling.
 
+#include "net/support/child_process.h"
 #include "net/support/loopback_http_server.h"
 #include "net/support/pump.h"
 #include "platform/net/http_client.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -143,3 +147,68 @@ TEST(HttpClient, DelayedStartWaitsItsTurn)
     ASSERT_TRUE(test_support::PumpUntil(http, [&] { return response.has_value(); }));
     EXPECT_EQ(response->body, "ok");
 }
+
+namespace {
+
+// A self-signed certificate for 127.0.0.1 in a folder of its own, removed with this object.
+struct LoopbackCertificate {
+    std::filesystem::path folder;
+    std::filesystem::path cert;
+    std::filesystem::path key;
+
+    LoopbackCertificate()
+        : folder(std::filesystem::temp_directory_path() / ("tastivo-tls-" + std::to_string(getpid())))
+        , cert(folder / "cert.pem")
+        , key(folder / "key.pem")
+    {
+        std::filesystem::create_directories(folder);
+        test_support::ChildProcess openssl({ "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+            "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key.string(), "-out", cert.string() });
+        openssl.Finish(std::chrono::seconds(60));
+    }
+    ~LoopbackCertificate() { std::filesystem::remove_all(folder); }
+};
+
+struct DowngradeCase {
+    const char* name;
+    // Where the request starts: on the https server, or on the plain one, which sends it on to https.
+    bool start_on_https;
+};
+
+class HttpsDowngradeTest : public testing::TestWithParam<DowngradeCase> { };
+
+}
+
+// However the transfer reached https, a redirect back to plain http is refused before anything is
+// sent there.
+TEST_P(HttpsDowngradeTest, RedirectFromHttpsToHttpIsRefused)
+{
+    LoopbackCertificate certificate;
+    ASSERT_TRUE(std::filesystem::exists(certificate.cert));
+    int tls_port = 0;
+    LoopbackHttpServer plain([&tls_port](const ReceivedRequest& request) {
+        if (request.path == "/to-https")
+            return Reply { 302, "", { { "Location", "https://127.0.0.1:" + std::to_string(tls_port) + "/down" } } };
+        return Reply { 200, "reached over plain http" };
+    });
+    test_support::ChildProcess tls({ "python3", test_support::SourcePath("tests/net/support/https_redirect_server.py"),
+        certificate.cert.string(), certificate.key.string(), plain.Url("/ok"), std::to_string(getpid()) });
+    auto line = tls.ReadLine(std::chrono::seconds(30));
+    ASSERT_TRUE(line && line->starts_with("LISTENING ")) << "the https server did not start";
+    tls_port = std::stoi(line->substr(10));
+
+    HttpOptions options;
+    options.ca_file = certificate.cert.string();
+    HttpClient http(options);
+    std::string start = GetParam().start_on_https ? "https://127.0.0.1:" + std::to_string(tls_port) + "/down" : plain.Url("/to-https");
+    HttpResponse response = Fetch(http, start);
+
+    EXPECT_EQ(response.outcome, HttpOutcome::ConnectionFailed) << response.error;
+    EXPECT_TRUE(response.body.empty());
+    for (const auto& request : plain.requests())
+        EXPECT_NE(request.path, "/ok") << "the request went to plain http after https";
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, HttpsDowngradeTest,
+    testing::Values(DowngradeCase { "StartedOnHttps", true }, DowngradeCase { "ReachedHttpsByRedirect", false }),
+    [](const testing::TestParamInfo<DowngradeCase>& info) { return info.param.name; });

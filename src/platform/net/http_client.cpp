@@ -1,6 +1,7 @@
 #include "platform/net/http_client.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <mutex>
@@ -33,7 +34,7 @@ CURLM* Multi(void* multi) { return static_cast<CURLM*>(multi); }
 
 HttpOptions HttpOptionsFromConfig(const platform::HttpConfig& config)
 {
-    return { config.max_redirects, static_cast<std::size_t>(config.max_body_bytes), config.connect_timeout_seconds, config.low_speed_timeout_seconds };
+    return { config.max_redirects, static_cast<std::size_t>(config.max_body_bytes), config.connect_timeout_seconds, config.low_speed_timeout_seconds, {} };
 }
 
 struct HttpClient::Transfer {
@@ -46,6 +47,8 @@ struct HttpClient::Transfer {
     std::string body;
     std::size_t max_body { 0 };
     bool body_too_large { false };
+    bool been_on_https { false };
+    bool downgrade_refused { false };
     char error_buffer[CURL_ERROR_SIZE] {};
     HttpResponse response;
 
@@ -66,6 +69,24 @@ struct HttpClient::Transfer {
         }
         self->body.append(data, bytes);
         return bytes;
+    }
+
+    // Runs before each request of the transfer, the first and every redirect's. The redirect protocols
+    // set when the transfer starts cannot cover a chain that reaches https only by a redirect, so the
+    // step down to http is refused here, before anything is sent over it.
+    static int BeforeRequest(void* self_pointer, char*, char*, int, int)
+    {
+        auto* self = static_cast<Transfer*>(self_pointer);
+        char* scheme = nullptr;
+        curl_easy_getinfo(self->easy, CURLINFO_SCHEME, &scheme);
+        // Older libcurl names the scheme in capitals, newer in small letters.
+        bool https = scheme && strcasecmp(scheme, "https") == 0;
+        if (!https && self->been_on_https) {
+            self->downgrade_refused = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        self->been_on_https = self->been_on_https || https;
+        return CURL_PREREQFUNC_OK;
     }
 };
 
@@ -123,12 +144,16 @@ void HttpClient::Begin(std::unique_ptr<Transfer> transfer)
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, StartsWithHttps(request.url) ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::BeforeRequest);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(m_options.max_redirects));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_options.connect_timeout_seconds);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, m_options.low_speed_timeout_seconds);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_options.ca_file.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, m_options.ca_file.c_str());
     // "" offers every compression libcurl can undo.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // Refuses an announced oversized body before it is read; a body without a length is stopped by the
@@ -230,6 +255,10 @@ void HttpClient::CollectFinishedTransfers()
         } else if (transfer->body_too_large || code == CURLE_FILESIZE_EXCEEDED) {
             response.outcome = HttpOutcome::ProcessingFailed;
             response.error = "the response body is larger than " + std::to_string(m_options.max_body_bytes) + " bytes";
+            response.body.clear();
+        } else if (transfer->downgrade_refused) {
+            response.outcome = HttpOutcome::ConnectionFailed;
+            response.error = "a redirect from https to http was refused";
             response.body.clear();
         } else {
             response.outcome = code == CURLE_BAD_CONTENT_ENCODING ? HttpOutcome::ProcessingFailed : HttpOutcome::ConnectionFailed;

@@ -1,8 +1,8 @@
 #pragma once
 // An HTTP client for the frame loop. Requests start at once and run inside libcurl's multi interface;
 // the application calls Pump() once per frame, and every completion callback runs inside Pump(), so on
-// the main thread. Only http and https are allowed, also after a redirect, and a transfer that began
-// on https never follows a redirect down to http.
+// the main thread. Only http and https are allowed, also after a redirect, and a transfer that has
+// reached https, at its start or by a redirect, never follows a redirect down to http.
 //
 // Sections: options and request/response types; the client.
 
@@ -25,6 +25,9 @@ struct HttpOptions {
     long connect_timeout_seconds { 10 };
     // A transfer slower than one byte a second for this long is abandoned.
     long low_speed_timeout_seconds { 30 };
+    // Certificates to trust instead of the system's, for a server of the tests' own; verification
+    // stays on either way.
+    std::string ca_file;
 };
 
 HttpOptions HttpOptionsFromConfig(const platform::HttpConfig& config);
