@@ -26,10 +26,17 @@ install_debian_packages() {
     apt_install "${missing[@]}"
 }
 
+# The package lists are fetched once per set-up: npm, when it is missing, is installed after the other
+# packages, and a second update would only cost time.
+APT_LISTS_UPDATED=""
+
 # The caller's "|| fail" switches off set -e inside these functions, so every step that can fail
 # returns on its own.
 apt_install() {
-    as_root apt-get update -qq || return 1
+    if [ -z "$APT_LISTS_UPDATED" ]; then
+        as_root apt-get update -qq || return 1
+        APT_LISTS_UPDATED=yes
+    fi
     DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "$@"
 }
 
