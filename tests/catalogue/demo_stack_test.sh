@@ -5,6 +5,8 @@
 set -euo pipefail
 export TASTIVO_ROOT=$1 TASTIVO_BUILD=$2
 source "$TASTIVO_ROOT/scripts/demo-stack.sh"
+# A step that fails below ends this script through set -e; the stack still goes with it.
+trap demo_stack_stop EXIT
 
 failures=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi; }
