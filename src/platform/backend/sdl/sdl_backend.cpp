@@ -110,6 +110,11 @@ void SdlBackend::Run()
         m_scene_renderer->Draw(m_engine);
         SDL_RenderPresent(m_renderer);
 
+        // Events that queued during the frame are handled first: a frame that overran its budget leaves
+        // no time to wait in, and without this its input would wait for a frame that finishes early.
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            Handle(event);
         // Wait for the next frame while handling every event as it comes.
         Uint64 deadline = last + static_cast<Uint64>(m_frame_seconds * static_cast<float>(frequency));
         for (;;) {
@@ -117,7 +122,6 @@ void SdlBackend::Run()
             if (now >= deadline)
                 break;
             int wait_ms = static_cast<int>((deadline - now) * 1000 / frequency);
-            SDL_Event event;
             if (SDL_WaitEventTimeout(&event, std::max(1, wait_ms))) {
                 Handle(event);
                 while (SDL_PollEvent(&event))
