@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,43 @@ TEST_F(PointerTest, RemovedTargetGetsNoLateEvents)
     engine.RemoveNow(*engine.Find("left"));
     p.TouchUp(1);
     EXPECT_EQ(events, (std::vector<std::string> { "enter left", "down left" }));
+}
+
+TEST_F(PointerTest, ASecondDownWithoutAnUpReleasesTheFirstPress)
+{
+    // An up event that never arrived (lost with the window's focus, or a script that lands a finger twice)
+    // must not leave the first receiver pressed for ever: a key would keep sounding.
+    struct Case {
+        const char* what;
+        std::function<void(engine::PointerEventSystem&)> act;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        { "finger",
+            [](auto& p) {
+                p.TouchDown(1, { 50, 50 });
+                p.TouchDown(1, { 150, 50 });
+                p.TouchUp(1);
+            },
+            { "enter left", "down left", "up left", "click left", "exit left", "enter right", "down right", "up right",
+                "click right", "exit right" } },
+        { "mouse",
+            [](auto& p) {
+                p.MouseDown({ 50, 50 });
+                p.MouseDown({ 150, 50 });
+                p.MouseUp({ 150, 50 });
+            },
+            { "enter left", "down left", "up left", "click left", "exit left", "enter right", "down right", "up right",
+                "click right" } },
+    };
+    for (auto& c : cases) {
+        events.clear();
+        c.act(engine.pointers());
+        EXPECT_EQ(events, c.expected) << c.what;
+        EXPECT_EQ(engine.pointers().PressedBy(1), nullptr) << c.what;
+        EXPECT_EQ(engine.pointers().PressedBy(engine::PointerEventSystem::kMouseId), nullptr) << c.what;
+        engine.pointers().MouseMove({ 500, 500 });
+    }
 }
 
 }

@@ -116,6 +116,10 @@ void PointerEventSystem::Release(std::int64_t id, Pointer& pointer)
 
 void PointerEventSystem::TouchDown(std::int64_t finger, Vec2 position)
 {
+    // A finger that lands while it is still down lost its up event; it lifts where it was last seen
+    // first, or the receiver it pressed would stay pressed (a key sounding) with nothing left to release it.
+    if (m_pointers.contains(finger))
+        TouchUp(finger);
     m_engine.input().m_touches[finger] = position;
     auto& pointer = m_pointers[finger];
     pointer = {};
@@ -162,6 +166,9 @@ void PointerEventSystem::MouseMove(Vec2 position)
 
 void PointerEventSystem::MouseDown(Vec2 position)
 {
+    // The same for a button pressed again without a release in between.
+    if (auto it = m_pointers.find(kMouseId); it != m_pointers.end() && it->second.pressed)
+        MouseUp(m_engine.input().MousePosition());
     MouseMove(position);
     auto& input = m_engine.input();
     input.m_mouse_held = true;
