@@ -172,6 +172,27 @@ TEST_F(EngineTest, RemoveNowDetachesAtOnce)
     EXPECT_FALSE(weak);
 }
 
+TEST_F(EngineTest, ObjectsMadeUnderARemovedParentAreGoneWithIt)
+{
+    // A handler that fills a list the player has just closed: the rows are created after the list left
+    // the scene, and are freed with it at the removal point.
+    auto& list = engine.CreateObject("list");
+    engine.Boot();
+    engine.RemoveNow(list);
+    auto& row = list.AddChild("row");
+    row.AddComponent<Recorder>("row");
+    auto& cell = row.AddChild("cell");
+    for (auto* made : { &row, &cell }) {
+        EXPECT_TRUE(made->removed()) << made->name();
+        EXPECT_EQ(engine.Find(made->name()), nullptr) << made->name();
+    }
+    engine.Step(1 / 60.f);
+    EXPECT_TRUE(engine.FindAll("row").empty()) << "the index would hold a freed object";
+    EXPECT_TRUE(engine.FindAll("cell").empty());
+    EXPECT_EQ(engine.Find("row"), nullptr);
+    EXPECT_TRUE(g_calls.empty()) << "a removed object's components are never called";
+}
+
 TEST_F(EngineTest, TimedRemovalLandsOnTheFirstFrameAtOrPastItsTime)
 {
     auto& dialog = engine.CreateObject("dialog");

@@ -80,6 +80,9 @@ void Engine::Step(float dt)
 
 void Engine::OnComponentAttached(Component& component)
 {
+    // A removed object's components are never called, not even the Awake of one attached after its removal.
+    if (component.object().removed())
+        return;
     ComponentEntry entry { &component.object(), &component };
     m_components.push_back(entry);
     m_pending_start.push_back(entry);
@@ -155,7 +158,12 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent)
     auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, m_next_id++, std::move(name), parent));
     auto& ref = *object;
     parent->m_children.push_back(std::move(object));
-    IndexAdd(ref);
+    // Under a parent that already left the scene the object is gone from the start: indexed, it would stay
+    // in the index after the parent frees it at the removal point.
+    if (parent->removed())
+        ref.MarkRemovedRecursively();
+    else
+        IndexAdd(ref);
     return ref;
 }
 
