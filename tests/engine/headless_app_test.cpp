@@ -105,6 +105,10 @@ TEST_F(HeadlessApp, BadLinesStopTheRunWithTheirLineNumber)
         { "wait inf\n", "line 1: expected a non-negative number" },
         { "touch-down nan 10 10\n", "line 1: not a number" },
         { "touch-up 1e30\n", "line 1: not a pointer id" },
+        // Ids are whole numbers: a fraction was cut to the number below it, and a negative id is the
+        // mouse's own.
+        { "touch-down 1.5 10 10\n", "line 1: not a pointer id" },
+        { "touch-down -1 10 10\n", "line 1: not a pointer id" },
     };
     for (auto& c : cases) {
         auto run = RunAppHere("--headless --script " + WriteScript(c.script));

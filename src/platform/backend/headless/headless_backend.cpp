@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -25,10 +26,13 @@ platform::ErrorOr<std::int64_t> ParseId(const std::string& text)
     auto number = automation::ParseNumber(text);
     if (number.is_error())
         return number.error();
-    // 2^63 is exact in float; ids at or beyond it would overflow the conversion.
-    if (std::fabs(number.value()) >= 0x1p63f)
+    // An id is read as the whole number it is written as: through a float, 1.5 became finger 1 and ids
+    // above 2^24 ran together. Negative ids are refused, since the mouse is pointer -1.
+    std::int64_t id = -1;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (ec != std::errc() || end != text.data() + text.size() || id < 0)
         return platform::Error { "not a pointer id: '" + text + "'" };
-    return static_cast<std::int64_t>(number.value());
+    return id;
 }
 
 platform::ErrorOr<engine::Vec2> ParsePoint(const std::string& x, const std::string& y)
