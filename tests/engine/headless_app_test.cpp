@@ -105,8 +105,9 @@ TEST_F(HeadlessApp, BadLinesStopTheRunWithTheirLineNumber)
         { "wait inf\n", "line 1: expected a non-negative number" },
         { "touch-down nan 10 10\n", "line 1: not a number" },
         { "touch-up 1e30\n", "line 1: not a pointer id" },
-        // Ids are whole numbers: a fraction was cut to the number below it, and a negative id is the
-        // mouse's own.
+        // Counts and ids are whole numbers: a fraction was cut to the number below it, and a negative id
+        // is the mouse's own.
+        { "frames 1\nframes 2.5\n", "line 2: expected a whole number of frames" },
         { "touch-down 1.5 10 10\n", "line 1: not a pointer id" },
         { "touch-down -1 10 10\n", "line 1: not a pointer id" },
     };

@@ -130,7 +130,9 @@ platform::ErrorOr<void> HeadlessBackend::RunLine(const std::string& line)
         auto value = automation::ParseNumber(args[0]);
         if (value.is_error() || value.value() < 0)
             return platform::Error { "expected a non-negative number, got '" + args[0] + "'" };
-        double frames = verb == "frames" ? std::floor(value.value()) : std::round(value.value() / m_step);
+        if (verb == "frames" && value.value() != std::floor(value.value()))
+            return platform::Error { "expected a whole number of frames, got '" + args[0] + "'" };
+        double frames = verb == "frames" ? value.value() : std::round(value.value() / m_step);
         // Checked before the conversion, which is undefined for a count beyond int.
         if (frames > std::numeric_limits<int>::max())
             return platform::Error { "too many frames: '" + args[0] + "'" };
