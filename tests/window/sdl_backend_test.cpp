@@ -2,13 +2,18 @@
 
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/engine/engine.h"
+#include "platform/widgets/event_trigger.h"
+#include "platform/widgets/image.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,57 @@ TEST(SdlBackend, FramesLongerThanTheBudgetStillHandleInput)
     window.value()->Run();
     EXPECT_EQ(slow.frames, 20);
     EXPECT_TRUE(slow.back_seen) << "the key pressed during the run never reached a frame";
+}
+
+// Clicks at given window pixels, one a frame, then quits.
+class Clicker : public engine::Component {
+public:
+    explicit Clicker(std::vector<int> rows) : m_rows(std::move(rows)) { }
+    void Update() override
+    {
+        if (m_next == m_rows.size()) {
+            engine().Quit();
+            return;
+        }
+        for (auto type : { SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP }) {
+            SDL_Event event {};
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = 10;
+            event.button.y = m_rows[m_next];
+            SDL_PushEvent(&event);
+        }
+        ++m_next;
+    }
+
+private:
+    std::vector<int> m_rows;
+    size_t m_next { 0 };
+};
+
+TEST(SdlBackend, AClickHitsWhatIsDrawnAtThatPixel)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    engine::Engine engine;
+    // In a 320 x 240 window, "low" covers y 0 to 100 (window rows 140 to 239, counted from the top) and
+    // "high" y 100 to 240 (rows 0 to 139).
+    std::vector<std::string> downs;
+    for (auto [name, y, h] : { std::tuple { "low", 0.f, 100.f }, std::tuple { "high", 100.f, 140.f } }) {
+        auto& object = engine.CreateObject(name);
+        object.SetPivot({ 0, 0 });
+        object.SetLocalPosition({ 0, y });
+        object.SetSize({ 320, h });
+        object.AddComponent<widgets::Image>();
+        object.AddComponent<widgets::EventTrigger>().pointerDown.Subscribe([&](engine::SceneObject& o) { downs.push_back(o.name()); });
+    }
+    const std::vector<int> rows { 0, 139, 140, 239 };
+    engine.CreateObject("clicker").AddComponent<Clicker>(rows);
+    auto window = backend::SdlBackend::Open(engine, { 320, 240, false, 60 });
+    ASSERT_FALSE(window.is_error()) << window.error().message;
+    ASSERT_EQ(engine.screen_size(), (engine::Vec2 { 320, 240 }));
+    engine.Boot();
+    window.value()->Run();
+    EXPECT_EQ(downs, (std::vector<std::string> { "high", "high", "low", "low" }));
 }
 
 }

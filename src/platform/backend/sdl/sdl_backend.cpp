@@ -59,7 +59,10 @@ engine::Vec2 SdlBackend::FromWindow(int x, int y) const
     auto screen = m_engine.screen_size();
     float sx = screen.x / static_cast<float>(std::max(1, window_w));
     float sy = screen.y / static_cast<float>(std::max(1, window_h));
-    return { x * sx, screen.y - y * sy };
+    // The centre of the window pixel: with y turned upwards, its top edge (y * sy from the top) is where the
+    // pixel above begins, so the top row of every object would hit the object above it, and the window's
+    // top row nothing at all.
+    return { (x + 0.5f) * sx, screen.y - (y + 0.5f) * sy };
 }
 
 void SdlBackend::Handle(const SDL_Event& event)
