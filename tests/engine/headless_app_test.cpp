@@ -110,6 +110,9 @@ TEST_F(HeadlessApp, BadLinesStopTheRunWithTheirLineNumber)
         { "frames 1\nframes 2.5\n", "line 2: expected a whole number of frames" },
         { "touch-down 1.5 10 10\n", "line 1: not a pointer id" },
         { "touch-down -1 10 10\n", "line 1: not a pointer id" },
+        // A finger that is not down: a mistyped id would leave the finger it meant down for the whole run.
+        { "touch-down 1 10 10\ntouch-up 2\n", "line 2: finger 2 is not down" },
+        { "touch-down 1 10 10\ntouch-up 1\ntouch-move 1 20 20\n", "line 3: finger 1 is not down" },
     };
     for (auto& c : cases) {
         auto run = RunAppHere("--headless --script " + WriteScript(c.script));

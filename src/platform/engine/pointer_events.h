@@ -60,6 +60,8 @@ public:
 
     // The object a pointer currently presses, if any (dumps and tests).
     SceneObject* PressedBy(std::int64_t pointer) const;
+    // Whether that finger is on the screen (scripts check the fingers they name).
+    bool IsTouching(std::int64_t finger) const { return finger != kMouseId && m_pointers.contains(finger); }
 
 private:
     struct Pointer {

@@ -148,10 +148,14 @@ platform::ErrorOr<void> HeadlessBackend::RunLine(const std::string& line)
         auto point = ParsePoint(args[1], args[2]);
         if (point.is_error())
             return point.error();
-        if (verb == "touch-down")
+        if (verb == "touch-down") {
             pointers.TouchDown(id.value(), point.value());
-        else
-            pointers.TouchMove(id.value(), point.value());
+            return {};
+        }
+        // The engine ignores a finger it does not know, as a window must; in a script it is a mistyped id.
+        if (!pointers.IsTouching(id.value()))
+            return platform::Error { "finger " + args[0] + " is not down" };
+        pointers.TouchMove(id.value(), point.value());
         return {};
     }
     if (verb == "touch-up") {
@@ -160,6 +164,8 @@ platform::ErrorOr<void> HeadlessBackend::RunLine(const std::string& line)
         auto id = ParseId(args[0]);
         if (id.is_error())
             return id.error();
+        if (!pointers.IsTouching(id.value()))
+            return platform::Error { "finger " + args[0] + " is not down" };
         pointers.TouchUp(id.value());
         return {};
     }
