@@ -115,6 +115,41 @@ TEST_F(PointerTest, TopmostTargetWinsAndCanvasOrderBeatsTreeOrder)
     EXPECT_EQ(engine.pointers().Raycast({ 50, 50 })->name(), "left");
 }
 
+TEST(DrawOrder, EqualSortOrdersFollowTheTree)
+{
+    // Objects after a canvas in the tree, in the layer around it, lie above it when the orders are equal;
+    // a higher order lifts a canvas above them.
+    struct Case {
+        int first_order;
+        int enclosing_order; // the canvas around both; none when below zero
+        const char* topmost;
+    };
+    const Case cases[] = {
+        { 0, -1, "after" },
+        { 1, -1, "inside" },
+        { 5, 5, "after" },
+        { 6, 5, "inside" },
+    };
+    for (auto& c : cases) {
+        engine::Engine engine;
+        auto* parent = &engine.root();
+        if (c.enclosing_order >= 0) {
+            parent = &engine.CreateObject("enclosing");
+            parent->AddComponent<engine::Canvas>(c.enclosing_order);
+        }
+        auto& first = parent->AddChild("first");
+        first.AddComponent<engine::Canvas>(c.first_order);
+        for (auto* object : { &first.AddChild("inside"), &parent->AddChild("after") }) {
+            object->SetPivot({ 0, 0 });
+            object->SetSize({ 100, 100 });
+            object->AddComponent<widgets::Image>();
+        }
+        auto* hit = engine.pointers().Raycast({ 50, 50 });
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->name(), c.topmost) << "canvas " << c.first_order << " in " << c.enclosing_order;
+    }
+}
+
 TEST_F(PointerTest, RemovedTargetGetsNoLateEvents)
 {
     auto& p = engine.pointers();

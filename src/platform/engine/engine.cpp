@@ -363,18 +363,28 @@ std::vector<SceneObject*> Engine::DrawList() const
         std::vector<SceneObject*> objects;
     };
     std::vector<Layer> layers { { 0, {} } };
-    auto collect = [&](auto& self, SceneObject& object, size_t layer) -> void {
+    // Returns the layer that the objects after this one in the tree continue. What follows a canvas goes
+    // into a new layer of the enclosing order, so that among equal orders the stable sort keeps tree order
+    // and what comes later in the tree lies above the canvas.
+    auto collect = [&](auto& self, SceneObject& object, size_t layer) -> size_t {
         if (!object.active_self())
-            return;
+            return layer;
+        size_t inner = layer;
+        bool is_canvas = false;
         if (&object != m_root.get()) {
             if (auto* canvas = object.GetComponent<Canvas>()) {
                 layers.push_back({ canvas->sort_order(), {} });
-                layer = layers.size() - 1;
+                inner = layers.size() - 1;
+                is_canvas = true;
             }
-            layers[layer].objects.push_back(&object);
+            layers[inner].objects.push_back(&object);
         }
         for (auto& child : object.children())
-            self(self, *child, layer);
+            inner = self(self, *child, inner);
+        if (!is_canvas)
+            return inner;
+        layers.push_back({ layers[layer].order, {} });
+        return layers.size() - 1;
     };
     collect(collect, *m_root, 0);
     std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.order < b.order; });
