@@ -30,7 +30,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options)
     }
     if (!size.empty()) {
         std::smatch match;
-        if (!std::regex_match(size, match, std::regex(R"((\d{2,5})x(\d{2,5}))"))) {
+        // 10 to 99999 pixels each way; a leading zero would let a size of no pixels through.
+        if (!std::regex_match(size, match, std::regex(R"(([1-9]\d{1,4})x([1-9]\d{1,4}))"))) {
             std::fprintf(stderr, "--size: expected WxH such as 1920x1080, got '%s'\n", size.c_str());
             return 2;
         }

@@ -121,6 +121,17 @@ TEST_F(HeadlessApp, BadLinesStopTheRunWithTheirLineNumber)
     }
 }
 
+TEST_F(HeadlessApp, SizesWithoutPixelsAreRefused)
+{
+    // A screen of no pixels has nothing to lay the keyboard out in; leading zeros slipped past the digits.
+    for (auto size : { "00x00", "640x00", "05x480", "640x" }) {
+        auto run = RunAppHere(std::string("--headless --size ") + size + " --script " + WriteScript("frames 1\n"));
+        EXPECT_EQ(run.exit_code, 2) << size;
+        EXPECT_NE(run.output.find("--size"), std::string::npos) << size << ": " << run.output;
+    }
+    EXPECT_EQ(RunAppHere("--headless --size 10x10 --script " + WriteScript("frames 1\n")).exit_code, 0);
+}
+
 TEST_F(HeadlessApp, StoredTextThatIsNotUtf8IsDumpedWithReplacements)
 {
     {
