@@ -250,4 +250,45 @@ TEST_F(AudioLayerTest, HeadlessOutputRendersExactlyTheSimulatedTimeIntoAWavFile)
     EXPECT_GT(*std::max_element(written.value().samples.begin(), written.value().samples.end()), 20000) << "the tone is in it";
 }
 
+TEST_F(AudioLayerTest, ClosingTheOutputRampsOutWhatStillSoundsIntoTheWavFile)
+{
+    // At the app's exit the voices are removed just before the output closes, and an interface click may
+    // still ring; the file must not end on a cut.
+    const struct {
+        const char* name;
+        bool one_shot;
+    } cases[] = { { "voice removed at exit", false }, { "one-shot still ringing", true } };
+    const float natural_step = kToneAmplitude * float(2 * std::numbers::pi * kToneHz / kRate);
+    const double close_at = 0.1 + 0.25 / kToneHz; // a peak of the tone
+
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto path = root / "exit.wav";
+        device = AudioDevice::OpenForApp(true, path);
+        ASSERT_TRUE(device);
+        auto sound = std::make_unique<SoundInstance>();
+        if (c.one_shot) {
+            sound->PlayOneShot(LoadClip("Audio/tone"));
+        } else {
+            sound->SetClip(LoadClip("Audio/tone"));
+            sound->Play();
+        }
+        device->Advance(close_at);
+        sound.reset();
+        device.reset();
+
+        auto written = DecodeFile(path);
+        ASSERT_FALSE(written.is_error()) << written.error().message;
+        std::vector<float> mix;
+        for (auto value : written.value().samples)
+            mix.push_back(value / 32768.0f);
+        auto closed_at = std::size_t(std::llround(close_at * kRate));
+        ASSERT_GE(mix.size(), closed_at);
+        EXPECT_LE(mix.size(), closed_at + std::size_t(0.01 * kRate)) << "only the ramp is added";
+        EXPECT_GT(sa::Peak(sa::Window(mix, kRate, close_at - 0.003, 0.003)), 0.7f) << "it was sounding";
+        EXPECT_LT(sa::LargestStep(sa::Window(mix, kRate, close_at - 0.001, 1)), natural_step * 1.05f + 1.0f / 16384);
+        EXPECT_LT(std::fabs(mix.back()), 0.005f) << "the file ends all but silent, not on a cut";
+    }
+}
+
 }

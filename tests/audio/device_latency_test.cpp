@@ -92,4 +92,40 @@ TEST_F(DefaultDevice, AStoppedSoundLeavesTheRealTimeMixWithoutAClick)
     EXPECT_EQ(audio.samples[(audio.frames() - 1) * channels], 0) << "silent at the end";
 }
 
+TEST_F(DefaultDevice, ClosingWhileSoundsRingEndsTheMixOnSilence)
+{
+    // At the app's exit the voices are removed just before the device closes, and an interface click
+    // may still ring: what the device mixed last must be the end of their ramps, not a cut.
+    const struct {
+        const char* name;
+        bool one_shot;
+    } cases[] = { { "voice removed at exit", false }, { "one-shot still ringing", true } };
+    auto& folder = WaveDeviceFolder();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto opened = AudioDevice::OpenDefault();
+            ASSERT_FALSE(opened.is_error()) << opened.error().message;
+            auto device = opened.release_value();
+            auto sound = std::make_unique<SoundInstance>();
+            if (c.one_shot) {
+                sound->PlayOneShot(LoadClip("Audio/tone"));
+            } else {
+                sound->SetClip(LoadClip("Audio/tone"));
+                sound->Play();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            sound.reset();
+        }
+        auto mix = DecodeFile(folder / "mix.wav");
+        ASSERT_FALSE(mix.is_error()) << mix.error().message;
+        auto& audio = mix.value();
+        int loudest = 0;
+        for (std::size_t i = 0; i < audio.frames(); ++i)
+            loudest = std::max(loudest, std::abs(int(audio.samples[i * audio.channels])));
+        EXPECT_GT(loudest, 8000) << "the tone was mixed";
+        EXPECT_LT(std::abs(int(audio.samples[(audio.frames() - 1) * audio.channels])), 64) << "the mix ends silent";
+    }
+}
+
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 // Index: low-latency configuration · opening · latency · rendering (loopback) · ramps and one-shots · closing
@@ -324,14 +325,33 @@ void AudioDevice::Pump()
 
 // ---- closing
 
+// Closing the device cuts off whatever still sounds, which clicks like any other hard stop: at the app's
+// exit the voices have just been retired and the interface click may still ring. One-shots still playing
+// are retired too, and the device closes only once every ramp is over; a loopback device renders the
+// ramps (into its WAV file as well), the default device waits until it has surely mixed them.
+void AudioDevice::FinishRamps()
+{
+    auto one_shots = std::move(m_one_shots);
+    m_one_shots.clear();
+    for (auto& owned : one_shots)
+        Retire(owned.source, std::move(owned.clip));
+    if (m_retiring.empty())
+        return;
+    if (m_loopback) {
+        while (!m_retiring.empty())
+            Render(kRampStepFrames);
+        return;
+    }
+    auto last = std::max_element(m_retiring.begin(), m_retiring.end(),
+        [](const OwnedSource& a, const OwnedSource& b) { return a.deadline < b.deadline; })->deadline;
+    std::this_thread::sleep_until(last);
+    FreeSilencedSources(last);
+}
+
 AudioDevice::~AudioDevice()
 {
-    for (auto& owned : m_retiring)
-        alDeleteSources(1, &owned.source);
-    for (auto& owned : m_one_shots)
-        alDeleteSources(1, &owned.source);
-    m_retiring.clear();
-    m_one_shots.clear();
+    // Frees every source the device owns, so that no clip the cache lets go is still in use.
+    FinishRamps();
     ClearClipCache();
     m_wav.reset();
     alcMakeContextCurrent(nullptr);

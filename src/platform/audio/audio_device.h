@@ -35,6 +35,8 @@ public:
     // silent, as logged.
     static std::unique_ptr<AudioDevice> OpenForApp(bool headless, const std::filesystem::path& audio_out);
 
+    // Ramps out the sources it owns that still sound (retired ones, one-shots still playing) before it
+    // closes, so that closing never clicks.
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -85,6 +87,7 @@ private:
     void FreeEndedOneShots();
     void FreeSilencedSources(std::chrono::steady_clock::time_point now);
     void RenderChunk(std::size_t frames);
+    void FinishRamps();
 
     void* m_device;  // ALCdevice*
     void* m_context; // ALCcontext*
