@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Renders the instruments' sample library (14 x 52 WAV files under assets/Audio/) from the FluidR3 GM
 # SoundFont, one renderer process per instrument in parallel. Returns at once when every file is there
-# and the recipe (the renderer's sources, the sample names and keys, this script, the SoundFont) is
-# unchanged.
+# and the recipe (the renderer's sources, the sample names and keys, the WAV writer, this script, the
+# SoundFont and the version of the synthesizer library that renders it) is unchanged.
 set -euo pipefail
 
 root=${TASTIVO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
@@ -14,7 +14,9 @@ stamp=$assets/.stamps/samples.stamp
 expected_files=728
 
 recipe=$({
-    cat "${BASH_SOURCE[0]}" "$root"/tools/sample-library/* "$root"/src/keyboard/instruments_and_notes.cpp "$root"/src/keyboard/midi_funcs.cpp
+    cat "${BASH_SOURCE[0]}" "$root"/tools/sample-library/* "$root"/src/keyboard/instruments_and_notes.cpp "$root"/src/keyboard/midi_funcs.cpp \
+        "$root"/src/platform/audio/wav_file.cpp
+    pkg-config --modversion fluidsynth 2>/dev/null
     stat -c '%s %Y' "$soundfont"
 } | sha256sum | cut -d' ' -f1)
 
