@@ -17,8 +17,10 @@ command -v sox >/dev/null || { echo "missing sox (package sox)" >&2; exit 1; }
 
 rm -f "$stamp"
 mkdir -p "$(dirname "$out")" "$(dirname "$stamp")"
-# Two decaying partials mixed, faded in over 1 ms so the click has no step at its start.
-sox -q -n -r 44100 -c 1 -b 16 "$out" \
+# Two decaying partials mixed, faded in over 1 ms so the click has no step at its start. SoX dithers
+# when it writes 16 bits, from a seed of the clock unless -R asks for its fixed one: without it every
+# set-up would write a different file.
+sox -R -q -n -r 44100 -c 1 -b 16 "$out" \
     synth 0.025 sine 3200 sine 900 remix 1,2 \
     fade q 0.001 0.025 0.022 gain -n -8
 echo "$recipe" > "$stamp"
