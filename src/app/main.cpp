@@ -24,6 +24,11 @@ int main(int argc, char** argv)
     if (options.headless) {
         app.BuildScene();
         std::ifstream script(options.script);
+        // A script that cannot be read would otherwise run no action and end as a success.
+        if (!script) {
+            std::fprintf(stderr, "tastivo: %s: cannot be read\n", options.script.c_str());
+            return 2;
+        }
         backend::HeadlessBackend headless(app.engine(), options.fps);
         auto result = headless.RunScript(script);
         if (result.is_error()) {

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,9 +22,9 @@ struct AppRun {
     std::string output;
 };
 
-AppRun RunApp(const std::string& arguments)
+AppRun RunCommand(const std::string& command_line)
 {
-    std::string command = std::string(TASTIVO_BINARY) + " " + arguments + " 2>&1";
+    std::string command = command_line + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[512];
@@ -32,6 +33,8 @@ AppRun RunApp(const std::string& arguments)
     int status = pclose(pipe);
     return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, output };
 }
+
+AppRun RunApp(const std::string& arguments) { return RunCommand(std::string(TASTIVO_BINARY) + " " + arguments); }
 
 class HeadlessApp : public ::testing::Test {
 protected:
@@ -145,6 +148,20 @@ TEST_F(HeadlessApp, StoredTextThatIsNotUtf8IsDumpedWithReplacements)
     ASSERT_EQ(run.exit_code, 0) << run.output;
     auto dump = nlohmann::json::parse(std::ifstream(json));
     EXPECT_EQ(dump["settings"]["Slot_2"], "Tune \xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// Root reads any file, so as root the app runs as the unprivileged user "nobody" for this one.
+TEST_F(HeadlessApp, AScriptThatCannotBeReadFailsTheRun)
+{
+    auto script = WriteScript("frames 1\n");
+    std::filesystem::permissions(script, std::filesystem::perms::none);
+    std::filesystem::create_directories(dir / "data");
+    std::filesystem::permissions(dir / "data", std::filesystem::perms::all);
+    std::string as_unprivileged = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    auto command = as_unprivileged + TASTIVO_BINARY + " --data-dir " + (dir / "data").string() + " --headless --script " + script;
+    auto run = RunCommand(command);
+    EXPECT_EQ(run.exit_code, 2) << run.output;
+    EXPECT_NE(run.output.find(script + ": cannot be read"), std::string::npos) << run.output;
 }
 
 TEST_F(HeadlessApp, MissingFontIsNamed)
