@@ -52,6 +52,21 @@ void Keyboard::Awake()
 
 void Keyboard::Start() { ConfigureKeyboard(); }
 
+// A mouse press that began off the keys (on a resize button, the mini keyboard) and slid onto one sends
+// its up event to where it began, so no key handler hears the release; the key is released here, on the
+// first frame the button is up, as it would be on the key itself.
+void Keyboard::Update()
+{
+    auto* key = m_mouseKey.get();
+    auto& input = engine().input();
+    if (!key || input.MouseButtonHeld() || input.TouchCount() > 0)
+        return;
+    m_mouseKey = nullptr;
+    ShowKey(key->name(), key->GetComponent<widgets::Image>(), false, sp_whitenormal, sp_blacknormal);
+    Record(0, key->name());
+    FadeOutReleasedKey(key->name());
+}
+
 void Keyboard::CollectKeys()
 {
     m_whiteKeys.clear();
@@ -281,12 +296,15 @@ void Keyboard::Press(engine::SceneObject& key)
     ShowKey(name, key.GetComponent<widgets::Image>(), true, sp_whitepressed, sp_blackpressed);
     Record(1, name);
     PlayPressedKey(name, Globals::currentInstrumentVolume);
+    if (engine().input().TouchCount() == 0)
+        m_mouseKey = &key;
 }
 
 void Keyboard::ReleaseKey(engine::SceneObject& /*_go*/)
 {
     if (Guarded() || engine().input().TouchCount() > 0)
         return;
+    m_mouseKey = nullptr;
     if (auto* mini = miniKeys.get())
         mini->ResetMiniKeysToNormal();
     ResetMainKeysToNormal();
@@ -311,6 +329,8 @@ void Keyboard::Exitkey(engine::SceneObject& _go)
 {
     if (Guarded() || !TouchOrMouseButton())
         return;
+    if (m_mouseKey == &_go)
+        m_mouseKey = nullptr;
     const auto& name = _go.name();
     ShowKey(name, _go.GetComponent<widgets::Image>(), false, sp_whitenormal, sp_blacknormal);
     Record(0, name);

@@ -54,6 +54,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     // --- layout
     void ConfigureKeyboard();
@@ -120,4 +121,7 @@ private:
     std::vector<BlackKey> m_blackKeys;
     std::vector<widgets::Image*> m_keyImages; // white keys, then black keys
     std::array<widgets::Image*, 88> m_imageByNote {}; // by MIDI note number - 21
+    // The key the mouse sounds while its button is held. A press that began off the keys sends its up
+    // event where it began, so this is how such a key still gets its release.
+    engine::WeakRef<engine::SceneObject> m_mouseKey;
 };

@@ -98,6 +98,22 @@ TEST_F(KeyTouch, MouseHoverDoesNothingAndPressSlideReleasePlaysLikeAFinger)
     EXPECT_EQ(rig.Voices().size(), 2u) << "hovering after the release sounds nothing";
 }
 
+TEST_F(KeyTouch, AMousePressBegunOffTheKeysReleasesTheKeyItSlidOnto)
+{
+    pointers.MouseDown(rig.PointOn("miniwhitekey10"));
+    pointers.MouseMove(rig.PointOn("WhiteKey24"));
+    EXPECT_EQ(rig.Voices(), std::vector<std::string> { "WhiteKey24" });
+    EXPECT_EQ(rig.Sprite("WhiteKey24"), rig.keyboard().sp_whitepressed);
+    pointers.MouseUp(rig.PointOn("WhiteKey24"));
+    rig.Frames(2);
+    EXPECT_EQ(rig.Sprite("WhiteKey24"), rig.keyboard().sp_whitenormal) << "the up event went where the press began";
+    EXPECT_EQ(rig.Sprite("miniwhitekey24"), rig.mini().sp_miniwhitekeynormal);
+    ASSERT_EQ(rig.Voices().size(), 1u);
+    EXPECT_LT(rig.VoiceVolume(0), 1.0f) << "the key fades as if released on itself";
+    rig.Seconds(0.5f);
+    EXPECT_TRUE(rig.Voices().empty());
+}
+
 TEST_F(KeyTouch, KeysNeitherSoundNorLightWhileTheSliderIsDragged)
 {
     auto slider = rig.Object("KeyboardSlider").WorldRect();
