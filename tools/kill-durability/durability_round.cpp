@@ -218,4 +218,10 @@ Outcome CheckStore(const std::filesystem::path& dir, std::optional<int> last_ack
     return outcome;
 }
 
+std::optional<int> SavedIn(const std::filesystem::path& dir)
+{
+    // A check against no acknowledged save reads the store the same way; only the number is wanted.
+    return CheckStore(dir, std::nullopt, std::nullopt).saved;
+}
+
 }

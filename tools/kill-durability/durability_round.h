@@ -50,6 +50,9 @@ struct Outcome {
     std::vector<std::string> faults;
 };
 
+// The save number the store in dir holds now; none when it holds no save of the saver's.
+std::optional<int> SavedIn(const std::filesystem::path& dir);
+
 // Opens the store in dir afresh and checks it against the last acknowledged save and the save the store
 // held before this saver started (an unacknowledged save of an earlier round may have landed).
 Outcome CheckStore(const std::filesystem::path& dir, std::optional<int> last_ack, std::optional<int> held_before);

@@ -33,7 +33,9 @@ int RunKills(const std::filesystem::path& dir, int kills, int max_delay_us, unsi
 
     Totals totals;
     std::optional<int> last_ack;
-    std::optional<int> held;
+    // A folder from an earlier run holds that run's last save: this run's savers number on from it, and
+    // the first check counts it as the save held before, not as one no saver had reached.
+    std::optional<int> held = durability::SavedIn(dir);
     for (int round = 0; round < kills; ++round) {
         auto saver = durability::SpawnSaver(self, dir, held.value_or(-1) + 1, 0);
         if (saver.is_error()) {
