@@ -19,6 +19,15 @@ void RemoveVoice(engine::SceneObject& object)
         object.engine().RemoveNow(object);
 }
 
+// PlayNote gives any name a voice, which for a name without a key has no sample and stays silent; in a
+// script such a name ("C4" for "WhiteKey24") is a mistake, so it stops the run instead of passing unheard.
+platform::ErrorOr<void> ExpectKeyName(const std::string& name)
+{
+    if (MidiFuncs::ConvertPianoKeysToMidiNo(name) < 0)
+        return platform::Error { "unknown key name '" + name + "' (WhiteKey1 to WhiteKey52, BlackKey1 to BlackKey36)" };
+    return {};
+}
+
 }
 
 void PianoKeysAudio::Awake()
@@ -27,6 +36,8 @@ void PianoKeysAudio::Awake()
     automation::RegisterDumpSection("pianoKeysAudio", [self] { return self ? self->VoicesJson() : nlohmann::json(); });
     automation::RegisterAction("play", [self](engine::Engine&, const automation::Args& args) -> platform::ErrorOr<void> {
         if (auto ok = automation::ExpectArgs(args, 2, "play KEYNAME VOLUME"); ok.is_error())
+            return ok;
+        if (auto ok = ExpectKeyName(args[0]); ok.is_error())
             return ok;
         auto volume = automation::ParseNumber(args[1]);
         if (volume.is_error())
@@ -37,6 +48,8 @@ void PianoKeysAudio::Awake()
     });
     automation::RegisterAction("release", [self](engine::Engine&, const automation::Args& args) -> platform::ErrorOr<void> {
         if (auto ok = automation::ExpectArgs(args, 2, "release KEYNAME SECONDS"); ok.is_error())
+            return ok;
+        if (auto ok = ExpectKeyName(args[0]); ok.is_error())
             return ok;
         auto seconds = automation::ParseNumber(args[1]);
         if (seconds.is_error())

@@ -261,6 +261,9 @@ TEST(Voices, ScriptsPlayReleaseAndSwitchThroughTheAutomationVerbs)
     } bad[] = {
         { "play", { "WhiteKey1" }, "usage: play KEYNAME VOLUME" },
         { "play", { "WhiteKey1", "loud" }, "not a number: 'loud'" },
+        { "play", { "C4", "1" }, "unknown key name 'C4'" },
+        { "play", { "WhiteKey53", "1" }, "unknown key name 'WhiteKey53'" },
+        { "release", { "BlackKey37", "0.3" }, "unknown key name 'BlackKey37'" },
         { "release", { "WhiteKey1", "1", "2" }, "usage: release KEYNAME SECONDS" },
         { "instrument", { "Piano" }, "unknown instrument 'Piano'" },
     };
