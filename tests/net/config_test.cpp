@@ -81,20 +81,27 @@ TEST_F(ConfigTest, TheSigningRegionFollowsOnlyTheAppsOwnVariable)
     EXPECT_EQ(config.value().dynamodb.region, "us-west-2");
 }
 
-TEST_F(ConfigTest, BadInputIsAnError)
+TEST_F(ConfigTest, BadInputIsAnErrorNamingWhatIsWrong)
 {
-    for (const char* text : {
-             "{not json",
-             "[1, 2]",
-             R"({"dynamodb": {"endpoint": 7}})",
-             R"({"dynamodb": "http://elsewhere"})",
-             R"({"http": {"max_body_bytes": -1}})",
-             R"({"http": {"max_redirects": "five"}})",
-             R"({"http": {"max_redirects": 4294967297}})",
-             R"({"http": {"max_body_bytes": 18446744073709551615}})",
-         }) {
-        auto config = platform::LoadConfig(Write(text), Environment({ { "TASTIVO_DYNAMODB_TABLE", "other" } }));
-        EXPECT_TRUE(config.is_error()) << text;
+    const struct {
+        const char* text;
+        const char* names;
+    } cases[] = {
+        { "{not json", "is not a JSON object" },
+        { "[1, 2]", "is not a JSON object" },
+        { R"({"dynamodb": {"endpoint": 7}})", "/dynamodb/endpoint has the wrong type" },
+        // A section that is not an object is named as such, not reported as a value that is missing.
+        { R"({"dynamodb": "http://elsewhere"})", "section /dynamodb has the wrong type" },
+        { R"({"http": 3})", "section /http has the wrong type" },
+        { R"({"http": {"max_body_bytes": -1}})", "/http/max_body_bytes has the wrong type" },
+        { R"({"http": {"max_redirects": "five"}})", "/http/max_redirects has the wrong type" },
+        { R"({"http": {"max_redirects": 4294967297}})", "/http/max_redirects has the wrong type" },
+        { R"({"http": {"max_body_bytes": 18446744073709551615}})", "/http/max_body_bytes has the wrong type" },
+    };
+    for (const auto& c : cases) {
+        auto config = platform::LoadConfig(Write(c.text), Environment({ { "TASTIVO_DYNAMODB_TABLE", "other" } }));
+        ASSERT_TRUE(config.is_error()) << c.text;
+        EXPECT_NE(config.error().message.find(c.names), std::string::npos) << c.text << ": " << config.error().message;
     }
     EXPECT_TRUE(platform::LoadConfig(m_dir / "absent.json", Environment({})).is_error());
 }

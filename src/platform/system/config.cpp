@@ -25,6 +25,14 @@ ErrorOr<nlohmann::json> ReadJsonFile(const std::filesystem::path& file)
     return document;
 }
 
+// A file may give a section as something other than an object ("dynamodb": 3). Its values then cannot
+// be read or set, and the error names the section instead of calling its values missing.
+bool SectionIsNotAnObject(const nlohmann::json& document, const nlohmann::json::json_pointer& at)
+{
+    auto section = at.parent_pointer();
+    return document.contains(section) && !document.at(section).is_object();
+}
+
 void ApplyEnvironment(nlohmann::json& document, const EnvironmentLookup& environment)
 {
     static const std::pair<const char*, const char*> overrides[] {
@@ -37,8 +45,11 @@ void ApplyEnvironment(nlohmann::json& document, const EnvironmentLookup& environ
         { "TASTIVO_DYNAMODB_TABLE", "/dynamodb/table_name" },
     };
     for (const auto& [variable, pointer] : overrides) {
+        nlohmann::json::json_pointer at(pointer);
+        if (SectionIsNotAnObject(document, at))
+            continue;
         if (auto value = environment(variable); value && !value->empty())
-            document[nlohmann::json::json_pointer(pointer)] = *value;
+            document[at] = *value;
     }
 }
 
@@ -48,6 +59,8 @@ template<typename T>
 ErrorOr<void> Read(const nlohmann::json& document, const char* pointer, T& into)
 {
     nlohmann::json::json_pointer at(pointer);
+    if (SectionIsNotAnObject(document, at))
+        return Error { "configuration section " + at.parent_pointer().to_string() + " has the wrong type (an object is expected)" };
     const nlohmann::json value = document.contains(at) ? document.at(at) : nlohmann::json();
     bool fits = false;
     if constexpr (std::is_same_v<T, std::string>) {
@@ -103,14 +116,8 @@ ErrorOr<Config> LoadConfig(const std::optional<std::filesystem::path>& file, con
             return overlay.error();
         document.merge_patch(overlay.value());
     }
-    // A file may hold a section of the wrong shape ("dynamodb": 3); the library reports that by
-    // throwing, and it stops here as an error value.
-    try {
-        ApplyEnvironment(document, environment);
-        return ReadTyped(std::move(document));
-    } catch (const nlohmann::json::exception&) {
-        return Error { "the configuration has a section of the wrong type" };
-    }
+    ApplyEnvironment(document, environment);
+    return ReadTyped(std::move(document));
 }
 
 }
