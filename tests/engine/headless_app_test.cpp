@@ -7,11 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +91,92 @@ TEST_F(HeadlessApp, ScriptTapsScreenshotsAndDumps)
     ASSERT_NE(canvas, scene.end());
     for (auto key : { "name", "active", "rect", "children" })
         EXPECT_TRUE(canvas->contains(key)) << key;
+}
+
+// The rectangle (x, y up from the bottom, w, h) of the child named `child` of the first object named
+// `parent` anywhere in the dumped scene.
+std::optional<std::array<float, 4>> ChildRect(const nlohmann::json& objects, const std::string& parent, const std::string& child)
+{
+    for (auto& object : objects) {
+        if (!object.contains("children"))
+            continue;
+        if (object["name"] == parent) {
+            for (auto& c : object["children"])
+                if (c["name"] == child)
+                    return c["rect"].get<std::array<float, 4>>();
+        }
+        if (auto found = ChildRect(object["children"], parent, child))
+            return found;
+    }
+    return std::nullopt;
+}
+
+// A centred text that wraps must centre every line, not only the single-line texts: the second line of a
+// dialog message and of a two-word instrument name stood at the left edge of their rectangles.
+TEST_F(HeadlessApp, EveryLineOfAWrappedCentredTextIsCentred)
+{
+    struct Case {
+        const char* script;
+        const char* parent;
+        const char* child;
+    };
+    const Case cases[] = {
+        { "frames 2\npopup-show Save tune | Slot 3 already holds \"Evening song\". Save the new tune over it? | Save | Cancel\nwait 0.6\n",
+            "Panel", "Message" },
+        { "frames 2\ntap InstrumentsIcon\nwait 0.8\n", "EGuitarButton", "Label" },
+    };
+    for (auto& c : cases) {
+        auto png = (dir / "wrapped.png").string();
+        auto json = (dir / "wrapped.json").string();
+        auto run = RunAppHere("--headless --size 1280x720 --script " + WriteScript(std::string(c.script) + "screenshot " + png + "\ndump " + json + "\n"));
+        ASSERT_EQ(run.exit_code, 0) << run.output;
+        auto rect = ChildRect(nlohmann::json::parse(std::ifstream(json))["scene"], c.parent, c.child);
+        ASSERT_TRUE(rect) << c.child;
+        auto [x, y, w, h] = *rect;
+
+        SDL_Surface* image = IMG_Load(png.c_str());
+        ASSERT_NE(image, nullptr) << IMG_GetError();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(image);
+        // Light text on a dark or coloured panel: a pixel whose every channel is bright is ink.
+        auto ink = [&](int px, int py) {
+            auto* p = static_cast<Uint8*>(rgba->pixels) + py * rgba->pitch + px * 4;
+            return std::min({ p[0], p[1], p[2] }) > 200;
+        };
+        struct Line {
+            int left, right;
+        };
+        std::vector<Line> lines;
+        bool in_line = false;
+        int top = std::max(0, static_cast<int>(rgba->h - (y + h)));
+        int bottom = std::min(rgba->h, static_cast<int>(rgba->h - y));
+        for (int py = top; py < bottom; ++py) {
+            int left = -1, right = -1;
+            for (int px = static_cast<int>(x); px < static_cast<int>(x + w); ++px)
+                if (ink(px, py)) {
+                    if (left < 0)
+                        left = px;
+                    right = px;
+                }
+            if (left < 0) {
+                in_line = false;
+                continue;
+            }
+            if (!in_line)
+                lines.push_back({ left, right });
+            lines.back().left = std::min(lines.back().left, left);
+            lines.back().right = std::max(lines.back().right, right);
+            in_line = true;
+        }
+        SDL_FreeSurface(rgba);
+
+        ASSERT_GE(lines.size(), 2u) << c.child << " of " << c.parent << " does not wrap";
+        for (auto& line : lines) {
+            float left_margin = line.left - x;
+            float right_margin = x + w - 1 - line.right;
+            EXPECT_NEAR(left_margin, right_margin, 8) << c.child << " of " << c.parent << ": a line from " << line.left << " to " << line.right;
+        }
+    }
 }
 
 TEST_F(HeadlessApp, BadLinesStopTheRunWithTheirLineNumber)

@@ -178,9 +178,9 @@ void SceneRenderer::DrawSprite(const std::string& sprite, engine::Rect rect, eng
     }
 }
 
-SceneRenderer::CachedText* SceneRenderer::TextTexture(const std::string& text, int font_size, bool wrap, int wrap_width)
+SceneRenderer::CachedText* SceneRenderer::TextTexture(const std::string& text, int font_size, int align, bool wrap, int wrap_width)
 {
-    std::string key = std::to_string(font_size) + (wrap ? "w" + std::to_string(wrap_width) : "") + "|" + text;
+    std::string key = std::to_string(font_size) + (wrap ? "w" + std::to_string(wrap_width) + "a" + std::to_string(align) : "") + "|" + text;
     auto it = m_texts.find(key);
     if (it != m_texts.end()) {
         it->second.last_used_frame = m_frame;
@@ -191,6 +191,15 @@ SceneRenderer::CachedText* SceneRenderer::TextTexture(const std::string& text, i
         return nullptr;
     // Rendered white and tinted per draw, so a colour change needs no new texture.
     SDL_Color white { 255, 255, 255, 255 };
+    // Wrapped lines fill a surface as wide as the rectangle, so each line must be aligned inside the
+    // surface itself; otherwise every line of a centred text after the first starts at the left edge.
+    // The font is shared by every text of its size, so the alignment is set before each rendering.
+    if (wrap) {
+        int wrapped_align = align == static_cast<int>(widgets::TextAlign::Center) ? TTF_WRAPPED_ALIGN_CENTER
+            : align == static_cast<int>(widgets::TextAlign::Right)               ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                                  : TTF_WRAPPED_ALIGN_LEFT;
+        TTF_SetFontWrappedAlign(font, wrapped_align);
+    }
     SDL_Surface* surface = wrap ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(1, wrap_width)))
                                 : TTF_RenderUTF8_Blended(font, text.c_str(), white);
     if (!surface)
@@ -207,7 +216,7 @@ void SceneRenderer::DrawText(const std::string& text, int font_size, int align, 
 {
     if (text.empty() || color.a <= 0)
         return;
-    auto* cached = TextTexture(text, font_size, wrap, static_cast<int>(rect.w));
+    auto* cached = TextTexture(text, font_size, align, wrap, static_cast<int>(rect.w));
     if (!cached)
         return;
     float x = rect.x;

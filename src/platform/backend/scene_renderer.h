@@ -37,7 +37,7 @@ private:
 
     void DrawSprite(const std::string& sprite, engine::Rect rect, engine::Color tint);
     void DrawText(const std::string& text, int font_size, int align, bool wrap, engine::Rect rect, engine::Color color);
-    CachedText* TextTexture(const std::string& text, int font_size, bool wrap, int wrap_width);
+    CachedText* TextTexture(const std::string& text, int font_size, int align, bool wrap, int wrap_width);
     void EvictStaleTexts();
 
     SDL_Renderer* m_renderer;
