@@ -8,6 +8,7 @@
 #include "scene/panel_slide.h"
 #include "platform/engine/scene_object.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/sprites.h"
 #include "platform/widgets/text.h"
@@ -106,7 +107,11 @@ RecordAndPlayPanel& BuildRecordPanel(engine::SceneObject& canvas, engine::Vec2 s
     float height = std::round(size.y * 0.62f);
     float wide = std::round((size.x - 5 * gap) * 0.3f);
     float narrow = std::round((size.x - 5 * gap - 2 * wide) / 2);
-    int font = static_cast<int>(height * 0.32f);
+    // The size follows the buttons' height, but every text each button can show must also fit its width
+    // with a margin, or on a screen narrower than it is wide the labels run over their neighbours.
+    float margin = std::round(height * 0.3f);
+    int font = widgets::fonts::FitSize(widgets::fonts::FitSize(static_cast<int>(height * 0.32f), wide - margin, { "Tap to record", "Tap to stop", "Play current tune" }),
+        narrow - margin, { "Save / Load", "Close" });
     float x = gap;
     auto& record = AddButton(row, kRecordButtonName, kRecordSprite, "Tap to record", { wide, height }, x, font);
     x += wide + gap;

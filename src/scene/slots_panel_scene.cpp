@@ -6,6 +6,7 @@
 #include "scene/panel_slide.h"
 #include "platform/engine/scene_object.h"
 #include "platform/widgets/button.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/sprites.h"
 #include "platform/widgets/text.h"
@@ -102,7 +103,12 @@ SaveLoadTunesPanel& BuildSlotsPanel(engine::SceneObject& canvas, engine::Vec2 sc
     float column_w = std::round((size.x - 3 * margin) / 2);
     float slot_h = std::round(row_h * 0.8f);
     float button_w = std::round(column_w * 0.36f);
-    int font = static_cast<int>(slot_h * 0.38f);
+    float pad = std::round(slot_h * 0.15f);
+    // The sizes follow the rows' height, but each text a label can show must also fit its width with a
+    // margin, or on a screen narrower than it is wide the slot titles run under their buttons.
+    float title_w = column_w - button_w - 3 * pad;
+    int font = widgets::fonts::FitSize(static_cast<int>(slot_h * 0.38f), title_w, { "Empty" });
+    int button_font = widgets::fonts::FitSize(static_cast<int>(font * 0.9f), button_w - 2 * pad, { "Load Tune", "Save Tune" });
     for (int n = 1; n <= SaveLoadTunesPanel::kSlots; ++n) {
         int column = (n - 1) / 5;
         int row = (n - 1) % 5;
@@ -112,10 +118,9 @@ SaveLoadTunesPanel& BuildSlotsPanel(engine::SceneObject& canvas, engine::Vec2 sc
         slot.SetLocalPosition({ margin + column * (column_w + margin), grid_top - (row + 1) * row_h });
         slot.AddComponent<widgets::Image>(kSlotSprite);
 
-        float pad = std::round(slot_h * 0.15f);
-        auto& title_text = AddLabel(slot, "Slot" + std::to_string(n) + "Txt", "Empty", { column_w - button_w - 3 * pad, slot_h }, font, widgets::TextAlign::Left);
+        auto& title_text = AddLabel(slot, "Slot" + std::to_string(n) + "Txt", "Empty", { title_w, slot_h }, font, widgets::TextAlign::Left);
         title_text.SetLocalPosition({ 2 * pad, 0 });
-        auto& button = AddButton(slot, "Slot" + std::to_string(n) + "Btn", "Load Tune", { button_w, slot_h - 2 * pad }, static_cast<int>(font * 0.9f));
+        auto& button = AddButton(slot, "Slot" + std::to_string(n) + "Btn", "Load Tune", { button_w, slot_h - 2 * pad }, button_font);
         button.SetLocalPosition({ column_w - button_w - pad, pad });
         button.GetComponent<widgets::Button>()->onClick.Subscribe([target, object = &button] {
             if (auto* live = target.get())
@@ -127,7 +132,9 @@ SaveLoadTunesPanel& BuildSlotsPanel(engine::SceneObject& canvas, engine::Vec2 sc
 
     // ---- the controls: mode switch on the left, close on the right ----
     float switch_w = std::round(size.x * 0.42f);
-    auto& switch_mode = AddButton(panel, kSwitchModeButtonName, "Switch to Save Tune", { switch_w, controls_h }, static_cast<int>(controls_h * 0.4f));
+    float controls_margin = std::round(controls_h * 0.4f);
+    int switch_font = widgets::fonts::FitSize(static_cast<int>(controls_h * 0.4f), switch_w - controls_margin, { "Switch to Save Tune", "Switch to Load a Tune" });
+    auto& switch_mode = AddButton(panel, kSwitchModeButtonName, "Switch to Save Tune", { switch_w, controls_h }, switch_font);
     switch_mode.SetLocalPosition({ margin, margin });
     switch_mode.GetComponent<widgets::Button>()->onClick.Subscribe([target] {
         if (auto* live = target.get())
@@ -135,7 +142,7 @@ SaveLoadTunesPanel& BuildSlotsPanel(engine::SceneObject& canvas, engine::Vec2 sc
     });
     slots.switchModeButton = &switch_mode;
     float close_w = std::round(size.x * 0.2f);
-    auto& close = AddButton(panel, kSlotsPanelExitName, "Close", { close_w, controls_h }, static_cast<int>(controls_h * 0.4f));
+    auto& close = AddButton(panel, kSlotsPanelExitName, "Close", { close_w, controls_h }, widgets::fonts::FitSize(static_cast<int>(controls_h * 0.4f), close_w - controls_margin, { "Close" }));
     close.SetLocalPosition({ size.x - margin - close_w, margin });
     close.GetComponent<widgets::Button>()->onClick.Subscribe([target] {
         if (auto* live = target.get())

@@ -1,6 +1,7 @@
 // The headless app as a user of the harness runs it: a script file in, PNG and JSON out.
 
 #include "platform/store/settings_store.h"
+#include "platform/widgets/fonts.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -176,6 +178,69 @@ TEST_F(HeadlessApp, EveryLineOfAWrappedCentredTextIsCentred)
             float right_margin = x + w - 1 - line.right;
             EXPECT_NEAR(left_margin, right_margin, 8) << c.child << " of " << c.parent << ": a line from " << line.left << " to " << line.right;
         }
+    }
+}
+
+// Every text in the subtree of `object`, with the width its rectangle gives it.
+void CollectTexts(const nlohmann::json& object, std::vector<std::pair<std::string, float>>& widths, std::vector<int>& font_sizes)
+{
+    if (object.contains("text") && object.contains("font_size") && !object["text"].get<std::string>().empty()) {
+        widths.emplace_back(object["text"].get<std::string>(), object["rect"][2].get<float>());
+        font_sizes.push_back(object["font_size"].get<int>());
+    }
+    if (object.contains("children"))
+        for (auto& child : object["children"])
+            CollectTexts(child, widths, font_sizes);
+}
+
+const nlohmann::json* FindObject(const nlohmann::json& objects, const std::string& name)
+{
+    for (auto& object : objects) {
+        if (object["name"] == name)
+            return &object;
+        if (object.contains("children"))
+            if (auto* found = FindObject(object["children"], name))
+                return found;
+    }
+    return nullptr;
+}
+
+// The record panel's and the slots panel's labels take their size from the screen's height and their
+// width from its width; on a screen narrower than wide they ran over their buttons and each other.
+// Every text they show, in every state, fits on one line in its rectangle.
+TEST_F(HeadlessApp, TuneLabelsFitTheirButtonsOnWideAndNarrowScreens)
+{
+    ASSERT_FALSE(widgets::fonts::Init().is_error());
+    for (auto [width, height] : { std::pair { 1280, 720 }, { 1024, 768 }, { 768, 1024 }, { 2560, 1080 } }) {
+        std::string size = std::to_string(width) + "x" + std::to_string(height);
+        auto dump = [&](const char* name) { return "dump " + (dir / name).string() + "\n"; };
+        std::string script = "frames 2\ntap RecordIcon\nwait 0.6\ntap RecordAndPlayBtn\nframes 2\ntouch-down 1 " + std::to_string(width / 2)
+            + " 40\nframes 5\n" + dump("recording.json") + "touch-up 1\ntap RecordAndPlayBtn\nframes 2\ntap PlayCurrentTuneBtn\nframes 2\n"
+            + dump("playing.json") + "wait 1.5\ntap SaveLoadBtn\nwait 0.6\n" + dump("save.json") + "tap SwitchModeBtn\nframes 2\n" + dump("load.json");
+        auto run = RunAppHere("--headless --size " + size + " --script " + WriteScript(script));
+        ASSERT_EQ(run.exit_code, 0) << size << ": " << run.output;
+
+        std::set<std::string> seen;
+        for (auto state : { "recording.json", "playing.json", "save.json", "load.json" }) {
+            auto scene = nlohmann::json::parse(std::ifstream(dir / state))["scene"];
+            for (auto panel : { "RecordPanel", "SlotsPanel" }) {
+                auto* object = FindObject(scene, panel);
+                ASSERT_NE(object, nullptr) << panel;
+                if (!(*object)["active"].get<bool>())
+                    continue;
+                std::vector<std::pair<std::string, float>> texts;
+                std::vector<int> font_sizes;
+                CollectTexts(*object, texts, font_sizes);
+                for (size_t i = 0; i < texts.size(); ++i) {
+                    seen.insert(texts[i].first);
+                    EXPECT_LE(widgets::fonts::MeasureWidth(texts[i].first, font_sizes[i]), texts[i].second)
+                        << size << ", " << state << ": \"" << texts[i].first << "\" at size " << font_sizes[i];
+                }
+            }
+        }
+        // Every state was reached: both buttons stopping, and both slot modes.
+        for (auto text : { "Tap to stop", "Play current tune", "Save / Load", "Save Tune", "Load Tune", "Switch to Save Tune", "Switch to Load a Tune", "Empty" })
+            EXPECT_TRUE(seen.contains(text)) << size << ": \"" << text << "\" never shown";
     }
 }
 

@@ -59,6 +59,20 @@ int MeasureWidth(std::string_view text, int pixel_size)
     return width;
 }
 
+int FitSize(int pixel_size, float width, std::initializer_list<std::string_view> texts)
+{
+    auto fits = [&](int size) {
+        for (auto text : texts)
+            if (static_cast<float>(MeasureWidth(text, size)) > width)
+                return false;
+        return true;
+    };
+    int size = pixel_size;
+    while (size > 1 && !fits(size))
+        --size;
+    return size;
+}
+
 int LineHeight(int pixel_size)
 {
     TTF_Font* font = Get(pixel_size);

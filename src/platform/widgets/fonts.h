@@ -4,6 +4,7 @@
 #include "platform/system/error_or.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 
 typedef struct _TTF_Font TTF_Font;
@@ -19,5 +20,8 @@ TTF_Font* Get(int pixel_size);
 // Width in pixels of one line of UTF-8 text at that size (0 before Init).
 int MeasureWidth(std::string_view text, int pixel_size);
 int LineHeight(int pixel_size);
+// The largest size, at most pixel_size, at which every one of the texts fits on one line in width pixels;
+// a label whose size follows the screen's height needs it on screens narrower than wide ones.
+int FitSize(int pixel_size, float width, std::initializer_list<std::string_view> texts);
 
 }
