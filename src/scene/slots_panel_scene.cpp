@@ -119,6 +119,8 @@ SaveLoadTunesPanel& BuildSlotsPanel(engine::SceneObject& canvas, engine::Vec2 sc
         slot.AddComponent<widgets::Image>(kSlotSprite);
 
         auto& title_text = AddLabel(slot, "Slot" + std::to_string(n) + "Txt", "Empty", { title_w, slot_h }, font, widgets::TextAlign::Left);
+        // A name of up to sixteen wide letters does not fit at the titles' size; it is drawn smaller instead.
+        title_text.GetComponent<widgets::Text>()->SetShrinkToFit(true);
         title_text.SetLocalPosition({ 2 * pad, 0 });
         auto& button = AddButton(slot, "Slot" + std::to_string(n) + "Btn", "Load Tune", { button_w, slot_h - 2 * pad }, button_font);
         button.SetLocalPosition({ column_w - button_w - pad, pad });

@@ -184,9 +184,9 @@ TEST_F(HeadlessApp, EveryLineOfAWrappedCentredTextIsCentred)
 // Every text in the subtree of `object`, with the width its rectangle gives it.
 void CollectTexts(const nlohmann::json& object, std::vector<std::pair<std::string, float>>& widths, std::vector<int>& font_sizes)
 {
-    if (object.contains("text") && object.contains("font_size") && !object["text"].get<std::string>().empty()) {
+    if (object.contains("text") && object.contains("drawn_font_size") && !object["text"].get<std::string>().empty()) {
         widths.emplace_back(object["text"].get<std::string>(), object["rect"][2].get<float>());
-        font_sizes.push_back(object["font_size"].get<int>());
+        font_sizes.push_back(object["drawn_font_size"].get<int>());
     }
     if (object.contains("children"))
         for (auto& child : object["children"])
@@ -206,17 +206,25 @@ const nlohmann::json* FindObject(const nlohmann::json& objects, const std::strin
 }
 
 // The record panel's and the slots panel's labels take their size from the screen's height and their
-// width from its width; on a screen narrower than wide they ran over their buttons and each other.
-// Every text they show, in every state, fits on one line in its rectangle.
+// width from its width; on a screen narrower than wide they ran over their buttons and each other, and
+// a long tune name ran under its slot's button on any screen. Every text they show, in every state and
+// at the size it is drawn, fits on one line in its rectangle.
 TEST_F(HeadlessApp, TuneLabelsFitTheirButtonsOnWideAndNarrowScreens)
 {
     ASSERT_FALSE(widgets::fonts::Init().is_error());
     for (auto [width, height] : { std::pair { 1280, 720 }, { 1024, 768 }, { 768, 1024 }, { 2560, 1080 } }) {
         std::string size = std::to_string(width) + "x" + std::to_string(height);
+        // Each size starts with no saved tunes, as the first run of the app does.
+        std::filesystem::remove_all(dir / "data");
         auto dump = [&](const char* name) { return "dump " + (dir / name).string() + "\n"; };
         std::string script = "frames 2\ntap RecordIcon\nwait 0.6\ntap RecordAndPlayBtn\nframes 2\ntouch-down 1 " + std::to_string(width / 2)
             + " 40\nframes 5\n" + dump("recording.json") + "touch-up 1\ntap RecordAndPlayBtn\nframes 2\ntap PlayCurrentTuneBtn\nframes 2\n"
-            + dump("playing.json") + "wait 1.5\ntap SaveLoadBtn\nwait 0.6\n" + dump("save.json") + "tap SwitchModeBtn\nframes 2\n" + dump("load.json");
+            + dump("playing.json") + "wait 1.5\ntap SaveLoadBtn\nwait 0.6\n" + dump("save.json")
+            // The widest name that can be typed: sixteen capital Ws, saved in slot 1 and shown in load mode.
+            + "tap Slot1Btn\nframes 2\ntap ButtonRow3_1\n";
+        for (int n = 0; n < 16; ++n)
+            script += "tap ButtonRow2_3\n";
+        script += "tap ButtonRow3_13\nwait 0.6\ntap Button1\nwait 0.6\ntap SaveLoadBtn\nwait 0.6\n" + dump("load.json");
         auto run = RunAppHere("--headless --size " + size + " --script " + WriteScript(script));
         ASSERT_EQ(run.exit_code, 0) << size << ": " << run.output;
 
@@ -239,7 +247,8 @@ TEST_F(HeadlessApp, TuneLabelsFitTheirButtonsOnWideAndNarrowScreens)
             }
         }
         // Every state was reached: both buttons stopping, and both slot modes.
-        for (auto text : { "Tap to stop", "Play current tune", "Save / Load", "Save Tune", "Load Tune", "Switch to Save Tune", "Switch to Load a Tune", "Empty" })
+        for (auto text : { "Tap to stop", "Play current tune", "Save / Load", "Save Tune", "Load Tune", "Switch to Save Tune", "Switch to Load a Tune", "Empty",
+                 "WWWWWWWWWWWWWWWW" })
             EXPECT_TRUE(seen.contains(text)) << size << ": \"" << text << "\" never shown";
     }
 }

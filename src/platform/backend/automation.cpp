@@ -41,6 +41,7 @@ nlohmann::json ObjectJson(const engine::SceneObject& object)
     if (auto* text = object.GetComponent<widgets::Text>()) {
         json["text"] = text->text();
         json["font_size"] = text->font_size();
+        json["drawn_font_size"] = text->DrawnFontSize(rect.w);
     }
     if (object.child_count()) {
         auto& children = json["children"] = nlohmann::json::array();

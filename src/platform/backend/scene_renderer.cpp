@@ -120,7 +120,7 @@ void SceneRenderer::Draw(const engine::Engine& engine)
         if (auto* image = dynamic_cast<const widgets::Image*>(graphic))
             DrawSprite(image->sprite(), rect, color);
         else if (auto* text = dynamic_cast<const widgets::Text*>(graphic))
-            DrawText(text->text(), text->font_size(), static_cast<int>(text->align()), text->wrap(), rect, color);
+            DrawText(text->text(), text->DrawnFontSize(rect.w), static_cast<int>(text->align()), text->wrap(), rect, color);
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
     EvictStaleTexts();

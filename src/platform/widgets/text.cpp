@@ -9,4 +9,11 @@ float Text::PreferredWidth() const
     return static_cast<float>(fonts::MeasureWidth(m_text, m_font_size));
 }
 
+int Text::DrawnFontSize(float width) const
+{
+    if (!m_shrink_to_fit || m_wrap)
+        return m_font_size;
+    return fonts::FitSize(m_font_size, width, { m_text });
+}
+
 }

@@ -30,14 +30,22 @@ public:
     bool wrap() const { return m_wrap; }
     void SetWrap(bool wrap) { m_wrap = wrap; }
 
+    bool shrink_to_fit() const { return m_shrink_to_fit; }
+    // A one-line text whose content comes from the player (a tune's name) may be drawn smaller than its
+    // font size, so that it stays inside its rectangle instead of running under its neighbours.
+    void SetShrinkToFit(bool shrink) { m_shrink_to_fit = shrink; }
+
     // The width the text needs on one line, measured with the real font.
     float PreferredWidth() const;
+    // The size the text is drawn at in a rectangle that wide: its font size, or less when it shrinks to fit.
+    int DrawnFontSize(float width) const;
 
 private:
     std::string m_text;
     int m_font_size;
     TextAlign m_align;
     bool m_wrap { false };
+    bool m_shrink_to_fit { false };
 };
 
 }
