@@ -60,7 +60,10 @@ engine::SceneObject& AddButton(engine::SceneObject& row, int n, engine::Vec2 siz
     button.SetSize(size);
     button.AddComponent<widgets::Image>("popup_button");
     button.AddComponent<widgets::Button>();
-    AddText(button, "Text", size, {}, font_size, engine::Color::White());
+    // The callers choose the buttons' texts, so a long one, or a narrow screen, is drawn smaller to stay
+    // inside its button with a margin.
+    auto& label = AddText(button, "Text", { std::round(size.x * 0.88f), size.y }, {}, font_size, engine::Color::White());
+    label.GetComponent<widgets::Text>()->SetShrinkToFit(true);
     return button;
 }
 

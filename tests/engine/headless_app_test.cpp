@@ -207,9 +207,10 @@ const nlohmann::json* FindObject(const nlohmann::json& objects, const std::strin
 
 // The record panel's and the slots panel's labels take their size from the screen's height and their
 // width from its width; on a screen narrower than wide they ran over their buttons and each other, and
-// a long tune name ran under its slot's button on any screen. Every text they show, in every state and
-// at the size it is drawn, fits on one line in its rectangle.
-TEST_F(HeadlessApp, TuneLabelsFitTheirButtonsOnWideAndNarrowScreens)
+// a long tune name ran under its slot's button on any screen; a dialog's button texts ran over their
+// buttons on a narrow screen. Every text they show, in every state and at the size it is drawn, fits on
+// one line in its rectangle.
+TEST_F(HeadlessApp, LabelsFitTheirButtonsOnWideAndNarrowScreens)
 {
     ASSERT_FALSE(widgets::fonts::Init().is_error());
     for (auto [width, height] : { std::pair { 1280, 720 }, { 1024, 768 }, { 768, 1024 }, { 2560, 1080 } }) {
@@ -224,17 +225,19 @@ TEST_F(HeadlessApp, TuneLabelsFitTheirButtonsOnWideAndNarrowScreens)
             + "tap Slot1Btn\nframes 2\ntap ButtonRow3_1\n";
         for (int n = 0; n < 16; ++n)
             script += "tap ButtonRow2_3\n";
-        script += "tap ButtonRow3_13\nwait 0.6\ntap Button1\nwait 0.6\ntap SaveLoadBtn\nwait 0.6\n" + dump("load.json");
+        script += "tap ButtonRow3_13\nwait 0.6\ntap Button1\nwait 0.6\ntap SaveLoadBtn\nwait 0.6\n" + dump("load.json")
+            + "popup-show Save tune | Slot 3 already holds a tune. Save over it? | Save | Cancel | Keep both\nwait 0.6\n" + dump("dialog.json");
         auto run = RunAppHere("--headless --size " + size + " --script " + WriteScript(script));
         ASSERT_EQ(run.exit_code, 0) << size << ": " << run.output;
 
         std::set<std::string> seen;
-        for (auto state : { "recording.json", "playing.json", "save.json", "load.json" }) {
+        for (auto state : { "recording.json", "playing.json", "save.json", "load.json", "dialog.json" }) {
             auto scene = nlohmann::json::parse(std::ifstream(dir / state))["scene"];
-            for (auto panel : { "RecordPanel", "SlotsPanel" }) {
+            for (auto panel : { "RecordPanel", "SlotsPanel", "Buttons" }) {
+                // The dialog's objects exist only while one is shown; the list of texts seen below tells
+                // that every state was reached.
                 auto* object = FindObject(scene, panel);
-                ASSERT_NE(object, nullptr) << panel;
-                if (!(*object)["active"].get<bool>())
+                if (!object || !(*object)["active"].get<bool>())
                     continue;
                 std::vector<std::pair<std::string, float>> texts;
                 std::vector<int> font_sizes;
@@ -248,7 +251,7 @@ TEST_F(HeadlessApp, TuneLabelsFitTheirButtonsOnWideAndNarrowScreens)
         }
         // Every state was reached: both buttons stopping, and both slot modes.
         for (auto text : { "Tap to stop", "Play current tune", "Save / Load", "Save Tune", "Load Tune", "Switch to Save Tune", "Switch to Load a Tune", "Empty",
-                 "WWWWWWWWWWWWWWWW" })
+                 "WWWWWWWWWWWWWWWW", "Cancel", "Keep both" })
             EXPECT_TRUE(seen.contains(text)) << size << ": \"" << text << "\" never shown";
     }
 }
