@@ -1,6 +1,7 @@
 // The headless app as a user of the harness runs it: a script file in, PNG and JSON out.
 
 #include "platform/store/settings_store.h"
+#include "support/app_process.h"
 #include "platform/widgets/fonts.h"
 
 #include <SDL_image.h>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,27 +17,13 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-struct AppRun {
-    int exit_code;
-    std::string output;
-};
-
-AppRun RunCommand(const std::string& command_line)
-{
-    std::string command = command_line + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    int status = pclose(pipe);
-    return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, output };
-}
+using test_support::AppRun;
+using test_support::FindObject;
+using test_support::RunCommand;
 
 AppRun RunApp(const std::string& arguments) { return RunCommand(std::string(TASTIVO_BINARY) + " " + arguments); }
 
@@ -191,18 +177,6 @@ void CollectTexts(const nlohmann::json& object, std::vector<std::pair<std::strin
     if (object.contains("children"))
         for (auto& child : object["children"])
             CollectTexts(child, widths, font_sizes);
-}
-
-const nlohmann::json* FindObject(const nlohmann::json& objects, const std::string& name)
-{
-    for (auto& object : objects) {
-        if (object["name"] == name)
-            return &object;
-        if (object.contains("children"))
-            if (auto* found = FindObject(object["children"], name))
-                return found;
-    }
-    return nullptr;
 }
 
 // The record panel's and the slots panel's labels take their size from the screen's height and their

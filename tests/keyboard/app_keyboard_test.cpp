@@ -2,18 +2,18 @@
 // keyboard and mini keyboard sections show it pressed, then released, and the screenshot shows the
 // pressed key and its lit mini key apart from their neighbours.
 
+#include "support/app_process.h"
+
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -65,14 +65,9 @@ TEST(AppKeyboard, HeadlessAppOpensOnThePlayableKeyboard)
                                       << "dump " << (dir / "released.json").string() << "\n";
     // The settings store's default folder lies under XDG_DATA_HOME: keep it in the test's folder.
     std::string command = "XDG_DATA_HOME=" + (dir / "data").string() + " " + TASTIVO_BINARY + " --headless --size 1920x1080 --script "
-        + (dir / "script.txt").string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        + (dir / "script.txt").string();
+    auto run = test_support::RunCommand(command);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
 
     auto pressed = nlohmann::json::parse(std::ifstream(dir / "pressed.json"));
     auto released = nlohmann::json::parse(std::ifstream(dir / "released.json"));

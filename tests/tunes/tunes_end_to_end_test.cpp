@@ -6,6 +6,7 @@
 #include "platform/audio/decoder.h"
 #include "platform/store/settings_store.h"
 #include "signal_analysis.h"
+#include "support/app_process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,7 +18,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,15 +44,9 @@ protected:
         auto script_file = dir / (name + ".txt");
         std::ofstream(script_file) << script;
         std::string command = "timeout 120 " + std::string(TASTIVO_BINARY) + " --headless --size 1920x1080 --data-dir " + (dir / "data").string()
-            + " --assets " + TASTIVO_ASSETS_DIR + " --script " + script_file.string() + " " + extra + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string output;
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, n);
-        int status = pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": " << output;
+            + " --assets " + TASTIVO_ASSETS_DIR + " --script " + script_file.string() + " " + extra;
+        auto run = test_support::RunCommand(command);
+        ASSERT_EQ(run.exit_code, 0) << name << ": " << run.output;
     }
 
     json Dump(const std::string& name) { return json::parse(std::ifstream(dir / (name + ".json"))); }
@@ -61,17 +55,7 @@ protected:
     std::filesystem::path dir;
 };
 
-const json* FindObject(const json& objects, const std::string& name)
-{
-    for (auto& object : objects) {
-        if (object["name"] == name)
-            return &object;
-        if (object.contains("children"))
-            if (auto* found = FindObject(object["children"], name))
-                return found;
-    }
-    return nullptr;
-}
+using test_support::FindObject;
 
 // A point low on a white key, clear of the black keys.
 std::string KeyPoint(const json& layout, const std::string& key)
