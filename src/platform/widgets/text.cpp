@@ -13,7 +13,11 @@ int Text::DrawnFontSize(float width) const
 {
     if (!m_shrink_to_fit || m_wrap)
         return m_font_size;
-    return fonts::FitSize(m_font_size, width, { m_text });
+    if (width != m_fitted_width) {
+        m_fitted_size = fonts::FitSize(m_font_size, width, { m_text });
+        m_fitted_width = width;
+    }
+    return m_fitted_size;
 }
 
 }

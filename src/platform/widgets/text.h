@@ -22,9 +22,17 @@ public:
     }
 
     const std::string& text() const { return m_text; }
-    void SetText(std::string text) { m_text = std::move(text); }
+    void SetText(std::string text)
+    {
+        m_text = std::move(text);
+        m_fitted_width = -1;
+    }
     int font_size() const { return m_font_size; }
-    void SetFontSize(int size) { m_font_size = size; }
+    void SetFontSize(int size)
+    {
+        m_font_size = size;
+        m_fitted_width = -1;
+    }
     TextAlign align() const { return m_align; }
     void SetAlign(TextAlign align) { m_align = align; }
     bool wrap() const { return m_wrap; }
@@ -46,6 +54,10 @@ private:
     TextAlign m_align;
     bool m_wrap { false };
     bool m_shrink_to_fit { false };
+    // The size found for the last width asked about; drawing asks every frame, and fitting measures
+    // the text once per size it tries.
+    mutable float m_fitted_width { -1 };
+    mutable int m_fitted_size { 0 };
 };
 
 }
