@@ -28,6 +28,16 @@ platform::ErrorOr<void> ExpectKeyName(const std::string& name)
     return {};
 }
 
+// The arguments of play and release: a key name, then a number (a volume or a fade time).
+platform::ErrorOr<float> KeyAndNumber(const automation::Args& args, const char* usage)
+{
+    if (auto ok = automation::ExpectArgs(args, 2, usage); ok.is_error())
+        return ok.error();
+    if (auto ok = ExpectKeyName(args[0]); ok.is_error())
+        return ok.error();
+    return automation::ParseNumber(args[1]);
+}
+
 }
 
 void PianoKeysAudio::Awake()
@@ -35,11 +45,7 @@ void PianoKeysAudio::Awake()
     engine::WeakRef<PianoKeysAudio> self(this);
     automation::RegisterDumpSection("pianoKeysAudio", [self] { return self ? self->VoicesJson() : nlohmann::json(); });
     automation::RegisterAction("play", [self](engine::Engine&, const automation::Args& args) -> platform::ErrorOr<void> {
-        if (auto ok = automation::ExpectArgs(args, 2, "play KEYNAME VOLUME"); ok.is_error())
-            return ok;
-        if (auto ok = ExpectKeyName(args[0]); ok.is_error())
-            return ok;
-        auto volume = automation::ParseNumber(args[1]);
+        auto volume = KeyAndNumber(args, "play KEYNAME VOLUME");
         if (volume.is_error())
             return volume.error();
         if (self)
@@ -47,11 +53,7 @@ void PianoKeysAudio::Awake()
         return {};
     });
     automation::RegisterAction("release", [self](engine::Engine&, const automation::Args& args) -> platform::ErrorOr<void> {
-        if (auto ok = automation::ExpectArgs(args, 2, "release KEYNAME SECONDS"); ok.is_error())
-            return ok;
-        if (auto ok = ExpectKeyName(args[0]); ok.is_error())
-            return ok;
-        auto seconds = automation::ParseNumber(args[1]);
+        auto seconds = KeyAndNumber(args, "release KEYNAME SECONDS");
         if (seconds.is_error())
             return seconds.error();
         if (self)
